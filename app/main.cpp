@@ -1,0 +1,14 @@
+// The table client: builds the Qt application, installs the platform's real
+// backends and hands over to the table window's load.
+#include <QApplication>
+
+#include "platform/controls.h"
+#include "platform/event_loop.h"
+#include "platform/qt/qt_platform.h"
+#include "window/main_form.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  plat::qtb::InstallQtPlatform(app);
+  return mj::RunTableClient(argc, argv);
+}

@@ -1,0 +1,40 @@
+// Pictures: decoded once, shared by every control that shows them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+class Picture {
+ public:
+  virtual ~Picture() = default;
+  virtual int Width() const = 0;   // pixels
+  virtual int Height() const = 0;  // pixels
+  // ARGB of one pixel (0xAARRGGBB); 0 outside the picture.
+  virtual uint32_t PixelAt(int x, int y) const = 0;
+  // Where the picture came from, e.g. "GIF/201" or "DESIGN/table1024" (for tests).
+  virtual const std::string& Source() const = 0;
+};
+using PictureRef = std::shared_ptr<const Picture>;
+
+class PictureProvider {
+ public:
+  virtual ~PictureProvider() = default;
+  virtual PictureRef Load(std::string_view type, std::string_view key) = 0;
+  virtual PictureRef Decode(const std::vector<uint8_t>& bytes, const std::string& source) = 0;
+};
+
+void InstallPictureProvider(PictureProvider* provider);
+
+// A picture resource compiled into the program, by type and id ("GIF", 201).
+// Null when there is none or it cannot be decoded.
+PictureRef LoadResourcePicture(std::string_view type, int id);
+// A picture of the forms' design, by name ("table1024").
+PictureRef LoadDesignPicture(std::string_view name);
+PictureRef DecodePicture(const std::vector<uint8_t>& bytes, const std::string& source);
+
+}  // namespace plat
