@@ -45,7 +45,7 @@ class Checked {
  public:
   using value_type = T;
   constexpr Checked() = default;
-  template <typename I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
+  template <typename I, std::enable_if_t<std::is_integral_v<I> || std::is_enum_v<I>, int> = 0>
   Checked(I v) : v_(NarrowChecked<T>(static_cast<long long>(v))) {}  // NOLINT
   template <typename F, std::enable_if_t<std::is_floating_point_v<F>, int> = 0>
   Checked(F v) : v_(RoundToChecked<T>(static_cast<double>(v))) {}  // NOLINT

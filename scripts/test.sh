@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The test command: set-up, then every test of the normal build, then the unit
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh --asan
+export MJ_NONINTERACTIVE=1 QT_QPA_PLATFORM=offscreen
+JOBS=$(nproc)
+(cd build && ctest --output-on-failure -j "$JOBS" --timeout 300)
+# The sanitizer run covers the unit tests; integration tests need the generated
+# assets and run in the normal build above.
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+   ctest --output-on-failure -j "$JOBS" --timeout 300 -LE integration)

@@ -1,0 +1,15 @@
+#include "data/seat_record.h"
+
+namespace mj {
+
+plat::FixedArray<SeatRec, 0, 3> SeatRecord;
+plat::FixedArray2<plat::Int16, 1, 3, 0, 17> RevealedTiles;
+plat::Int16 WildTile;
+
+void ResetSeatRecords() {
+  SeatRecord.Fill(SeatRec{});
+  RevealedTiles.Fill(0);
+  WildTile = 0;
+}
+
+}  // namespace mj

@@ -1,0 +1,10 @@
+// All shared state of the client lives for the whole process and starts zeroed.
+#pragma once
+
+namespace mj {
+
+// Puts every shared record and variable back to its start value (for tests, and
+// the state a fresh process starts in).
+void ResetAllSharedState();
+
+}  // namespace mj

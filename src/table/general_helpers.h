@@ -1,0 +1,28 @@
+// Small helpers shared across the table: the two delays of the animations and
+// pauses, the chat log's word wrap, right-aligned numbers and the wealth rule.
+#pragma once
+
+#include <string>
+
+#include "platform/controls.h"
+
+namespace mj {
+
+// Blocks the thread for seconds x 1000 ms (rounded half to even): no window,
+// socket or timer event runs meanwhile. What was drawn before is repainted first.
+void SleepSeconds(float seconds);
+// Keeps handling events until more than the given seconds have passed; any
+// handler may run meanwhile and change shared state.
+void WaitSeconds(float seconds);
+
+// Adds text to the list as lines of about `width` columns (a narrow character
+// counts 1, a wide one 2), each line starting with one blank.
+void AddWrappedText(plat::ListBox& list, const std::string& text, int width);
+// True when the system code page writes the (first) character in one byte.
+bool IsNarrowChar(const std::string& character);
+// The text right-aligned in a field of `width` characters.
+std::string PadRight(const std::string& text, long long width);
+// The smallest positive SeatWealth value, 0 when none is positive.
+int32_t MinPositiveWealth();
+
+}  // namespace mj

@@ -1,0 +1,30 @@
+// Seat and suit codes, relative seats, and the per-hand reset of the table state.
+#pragma once
+
+#include <cstdint>
+
+#include "data/seat_record.h"
+
+namespace mj {
+
+// Index of the highest set bit (the number of halvings before the value is
+// below 2): 1 -> 0, 2 -> 1, 4 -> 2, 8 -> 3, 15 -> 3, 0 -> 0.
+uint8_t BitIndex(uint8_t b);
+// 2 to the power n; n >= 8 does not fit a byte and raises overflow.
+uint8_t PowerOfTwo(long long n);
+
+// The place on the screen of the seat with code c, seen from the own seat code
+// in SeatRecord(0): 0 bottom, 1 left, 2 top, 3 right.
+int RelativeSeat(uint8_t seatCode);
+// The seat code at relative seat r.
+uint8_t SeatCodeAt(int relativeSeat);
+
+// Suit bit and rank of a tile code.
+inline int SuitBit(int tile) { return (tile / 16) & 15; }
+inline int Rank(int tile) { return tile & 15; }
+
+// Clears the per-hand state at the start of each hand and whenever the table is
+// emptied; names, seat codes, positions, slot tiles and wall cursors are kept.
+void ResetTableState();
+
+}  // namespace mj
