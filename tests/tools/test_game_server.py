@@ -99,6 +99,8 @@ class ScriptParsing(unittest.TestCase):
         self.assertTrue(match.matches(mjproto.Frame(build_frame(2, values=(-1, 0, 0, 0x4011)))))
         self.assertTrue(match.matches(mjproto.Frame(build_frame(2, values=(65535, 0, 0, 0x4011)))))
         self.assertFalse(match.matches(mjproto.Frame(build_frame(2, values=(-1, 0, 0, 0x4012)))))
+        self.assertFalse(match.matches(mjproto.Frame(build_frame(2, values=(-1, 0, 0, 0x5011)))),
+                         "the high byte counts too")
         self.assertFalse(match.matches(mjproto.Frame(build_frame(7, values=(-1, 0, 0, 0x4011)))))
 
     def test_long_account_is_compared_as_the_frame_keeps_it(self):
@@ -243,7 +245,7 @@ class Loopback(unittest.TestCase):
         client = connect(server.port)
         client.sendall(build_login_frame("a", "b"))
         client.sendall(build_frame(24))
-        time.sleep(0.8)
+        time.sleep(1.5)     # well after the first window has closed
         client.sendall(build_frame(7, values=(1,)))
         status, _, err = server.finish()
         client.close()
