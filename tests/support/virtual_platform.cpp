@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include <poll.h>
+
 #include "platform/errors.h"
 #include "platform/process.h"
 #include "platform/timer.h"
@@ -25,6 +27,27 @@ void VirtualEventBackend::ProcessPendingEvents() {
     return a.at != b.at ? a.at < b.at : a.seq < b.seq;
   });
   for (auto& e : ready) plat::RunHandler(e.run);
+  for (std::size_t i = 0; i < watched_.size(); ++i) {
+    pollfd p{watched_[i]->fd, POLLIN, 0};
+    if (poll(&p, 1, 0) == 1 && (p.revents & POLLIN)) {
+      auto cb = watched_[i]->onReadable;  // the handler may unwatch itself
+      cb();
+    }
+  }
+}
+
+void* VirtualEventBackend::Watch(int fd, std::function<void()> onReadable) {
+  watched_.push_back(std::make_unique<Watched>(Watched{fd, std::move(onReadable)}));
+  return watched_.back().get();
+}
+
+void VirtualEventBackend::Unwatch(void* handle) {
+  for (auto it = watched_.begin(); it != watched_.end(); ++it) {
+    if (it->get() == handle) {
+      watched_.erase(it);
+      return;
+    }
+  }
 }
 
 void VirtualEventBackend::WaitForEvents(int64_t untilMs) {
@@ -97,6 +120,7 @@ void RecordingSound::Play(const std::string& path, bool loop) {
 
 void PlatformFixture::SetUp() {
   plat::InstallEventBackend(&loop);
+  plat::InstallFdWatcher(&loop);
   plat::InstallSoundDevice(&sound);
   plat::SetEndProcessHandler([](int code) { throw ProcessEnded{code}; });
   plat::InstallMsgBoxRecorder([this](const plat::MsgBoxRecord& r) {
@@ -118,6 +142,7 @@ void PlatformFixture::TearDown() {
   plat::InstallMsgBoxRecorder(nullptr);
   plat::SetEndProcessHandler(nullptr);
   plat::InstallSoundDevice(nullptr);
+  plat::InstallFdWatcher(nullptr);
   plat::InstallEventBackend(nullptr);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <functional>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "platform/socket.h"
 #include "platform/sound.h"
+#include "platform/window_messages.h"
 
 namespace testsupport {
 
@@ -24,8 +26,12 @@ struct ProcessEnded {
   int code;
 };
 
-class VirtualEventBackend : public plat::EventBackend {
+class VirtualEventBackend : public plat::EventBackend, public plat::FdWatcher {
  public:
+  // Watched sockets are polled each time events are handled.
+  void* Watch(int fd, std::function<void()> onReadable) override;
+  void Unwatch(void* handle) override;
+
   int64_t NowMs() override { return now_; }
   void ProcessPendingEvents() override;
   void WaitForEvents(int64_t untilMs) override;
@@ -53,6 +59,11 @@ class VirtualEventBackend : public plat::EventBackend {
   uint64_t seq_ = 0;
   int processCalls_ = 0;
   std::deque<Event> events_;
+  struct Watched {
+    int fd;
+    std::function<void()> onReadable;
+  };
+  std::vector<std::unique_ptr<Watched>> watched_;
 };
 
 // The far end of one socket control.

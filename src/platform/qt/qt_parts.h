@@ -13,6 +13,7 @@ void InstallQtSockets();
 void InstallQtPictures();
 void InstallQtWindows();     // the window system and the message-box dialog
 void InstallQtSound();       // the sound device
+void InstallQtFdWatcher();   // readable sockets of the window messages
 // The decoded image behind a picture of this backend (null for others).
 const QImage* ImageOf(const plat::Picture* p);
 

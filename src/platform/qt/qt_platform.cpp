@@ -16,6 +16,7 @@ void InstallQtPlatform(QApplication& app) {
   InstallQtPictures();
   InstallQtWindows();
   InstallQtSound();
+  InstallQtFdWatcher();
 }
 
 }  // namespace plat::qtb
