@@ -10,4 +10,4 @@ JOBS=$(nproc)
 # The sanitizer run covers the unit tests; integration tests need the generated
 # assets and run in the normal build above.
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-   ctest --output-on-failure -j "$JOBS" --timeout 300 -LE integration)
+   ctest --output-on-failure -j "$JOBS" --timeout 300)
