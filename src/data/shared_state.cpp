@@ -1,9 +1,14 @@
 #include "data/shared_state.h"
 
+#include "data/connection_state.h"
 #include "data/hand_results.h"
 #include "data/hand_state.h"
+#include "data/message_frame.h"
 #include "data/player_info.h"
+#include "data/prop_state.h"
+#include "data/scheduler_state.h"
 #include "data/seat_record.h"
+#include "data/sound_options.h"
 #include "data/tile_flow_state.h"
 
 namespace mj {
@@ -14,6 +19,11 @@ void ResetAllSharedState() {
   ResetHandState();
   ResetHandResults();
   ResetTileFlowState();
+  ResetMessageFrameState();
+  ResetSchedulerState();
+  ResetConnectionState();
+  ResetSoundOptions();
+  ResetPropState();
 }
 
 }  // namespace mj

@@ -30,4 +30,14 @@ T& ControlArray<T>::Load(long long i) {
   return c;
 }
 
+template <typename T>
+void ControlArray<T>::Unload(long long i) {
+  if (i == 0) RaiseInvalidCall("control array element " + name_ + "(0) belongs to the design");
+  if (!Exists(i)) RaiseSubscript(i, 0, UBound());
+  T* c = items_[static_cast<std::size_t>(i)];
+  items_[static_cast<std::size_t>(i)] = nullptr;
+  while (items_.size() > 1 && items_.back() == nullptr) items_.pop_back();
+  parent_->Retire(c);
+}
+
 }  // namespace plat

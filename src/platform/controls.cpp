@@ -117,6 +117,19 @@ void Control::CopyDesignFrom(const Control& o) {
 Container::~Container() {
   // Children go before the container; they must not call back into a dying form.
   for (auto& c : owned_) c->parent_ = nullptr;
+  for (auto& c : retired_) c->parent_ = nullptr;
+}
+
+void Container::Retire(Control* c) {
+  c->SetVisible(false);
+  if (Form* f = ContainerForm()) f->ForgetControl(c);
+  zlist_.erase(std::remove(zlist_.begin(), zlist_.end(), c), zlist_.end());
+  for (auto it = owned_.begin(); it != owned_.end(); ++it) {
+    if (it->get() != c) continue;
+    retired_.push_back(std::move(*it));
+    owned_.erase(it);
+    break;
+  }
 }
 
 void Container::Adopt(std::unique_ptr<Control> control) {
@@ -291,9 +304,22 @@ void TextBox::SetText(const std::string& t) {
   Invalidate();
   if (Change) Change(index_);
 }
-void TextBox::SetMaxLength(int n) { maxLength_ = n < 0 ? 0 : n; }
-void TextBox::SetLocked(bool l) { locked_ = l; }
-void TextBox::SetMultiLine(bool m) { multiLine_ = m; }
+// The renderer notices these through the revision, like the text.
+void TextBox::SetMaxLength(int n) {
+  maxLength_ = n < 0 ? 0 : n;
+  ++revision_;
+  Invalidate();
+}
+void TextBox::SetLocked(bool l) {
+  locked_ = l;
+  ++revision_;
+  Invalidate();
+}
+void TextBox::SetMultiLine(bool m) {
+  multiLine_ = m;
+  ++revision_;
+  Invalidate();
+}
 void TextBox::SetFont(const plat::Font& f) {
   font_ = f;
   ++revision_;
@@ -428,6 +454,11 @@ void Form::InvalidateContainer() {
 void Form::SetFocused(Control* c) {
   focused_ = c;
   if (view_) view_->Focus(c);
+}
+
+void Form::BeginUserMove() {
+  captured_ = pressed_ = nullptr;
+  if (view_) view_->BeginUserMove();
 }
 
 void Form::ForgetControl(Control* c) {

@@ -141,10 +141,17 @@ class Container {
 
  private:
   friend class Control;
+  template <typename T>
+  friend class ControlArray;
   void Adopt(std::unique_ptr<Control> control);
+  // Takes an unloaded control out of the container: hidden, no longer painted
+  // or hit. The object lives on until the container goes, because the caller
+  // may be that control's own event handler.
+  void Retire(Control* c);
   void BringToFront(Control* c);
   void SendToBack(Control* c);
   std::vector<std::unique_ptr<Control>> owned_;
+  std::vector<std::unique_ptr<Control>> retired_;
   std::vector<Control*> zlist_;  // back to front
   double unitsPerPixel_;
 };
@@ -304,6 +311,8 @@ class FormView {
   virtual void Invalidate(double left, double top, double width, double height) = 0;
   virtual void StateChanged() = 0;  // visibility, geometry, caption, window state, opacity, mask
   virtual void Focus(Control* control) = 0;
+  // The desktop moves the window with the mouse until the button is released.
+  virtual void BeginUserMove() {}
 };
 
 class WindowSystem {
@@ -387,6 +396,9 @@ class Form : public Container {
   Control* Focused() const { return focused_; }
   void SetFocused(Control* c);
   Control* Captured() const { return captured_; }
+  // Releases the mouse capture and lets the user drag the window by the pressed
+  // button (a drag strip's MouseDown); no Click follows the release.
+  void BeginUserMove();
 
   // Offset of a control's container origin within the form, in form pixels.
   void ControlOriginPx(const Control& c, double& xPx, double& yPx) const;
@@ -432,6 +444,9 @@ class ControlArray {
   }
   // Creates element i; loading an element that exists raises a run-time error.
   T& Load(long long i);
+  // Removes run-time element i; it may be loaded again later. Element 0 belongs
+  // to the design and cannot be unloaded; unloading a missing element raises.
+  void Unload(long long i);
   long long UBound() const { return static_cast<long long>(items_.size()) - 1; }
   const std::string& Name() const { return name_; }
 
