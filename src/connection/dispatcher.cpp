@@ -1,0 +1,8 @@
+#include "connection/dispatcher.h"
+
+namespace mj {
+
+// Filled in by the dispatcher module.
+void DispatchServerMessage(InfoRecord&) {}
+
+}  // namespace mj

@@ -1,0 +1,190 @@
+#include "connection/frame_codec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "connection/lobby_link.h"
+#include "connection/proxy_client.h"
+#include "connection/received_chat.h"
+#include "data/connection_state.h"
+#include "data/scheduler_state.h"
+#include "platform/errors.h"
+#include "platform/numbers.h"
+#include "platform/process.h"
+#include "platform/text.h"
+
+namespace mj {
+
+namespace {
+
+constexpr int kCodeSeatName = 3;
+constexpr int kCodeSettleItem = 17;
+constexpr int kCodeChat = 19;
+
+constexpr int kTokenAtSendInfo = 259;
+constexpr int kTokenAtRaw = 260;
+constexpr int kChatTextAt = 16;
+constexpr int kChatTextBytes = 200;  // 16..215
+constexpr std::size_t kChatMaxChars = 100;
+
+int32_t Waiting(int32_t read, int32_t write) { return ((write - read) % kRingSize + kRingSize) % kRingSize; }
+
+// A ring position outside the ring is a run-time error, never a stray access.
+int32_t CheckedPos(int32_t pos) {
+  if (pos < 0 || pos >= kRingSize) plat::RaiseSubscript(pos, 0, kRingSize - 1);
+  return pos;
+}
+
+int32_t Advance(int32_t pos, std::size_t n) {
+  return static_cast<int32_t>((static_cast<std::size_t>(pos) + n) % kRingSize);
+}
+
+void CopyOut(const NetRing& ring, int32_t pos, uint8_t* out, std::size_t n) {
+  const std::size_t first = std::min<std::size_t>(n, static_cast<std::size_t>(kRingSize - CheckedPos(pos)));
+  std::memcpy(out, ring.data() + pos, first);
+  std::memcpy(out + first, ring.data(), n - first);
+}
+
+void CopyIn(NetRing& ring, int32_t pos, const uint8_t* in, std::size_t n) {
+  const std::size_t first = std::min<std::size_t>(n, static_cast<std::size_t>(kRingSize - CheckedPos(pos)));
+  std::memcpy(ring.data() + pos, in, first);
+  std::memcpy(ring.data(), in + first, n - first);
+}
+
+// Queues one frame. A ring holding its limit of frames keeps what it holds and
+// the new frame is dropped: queuing one more would make the ring look empty
+// and lose every frame in it.
+bool QueueFrame(const MessageFrame& frame) {
+  const bool room = SendWaitingBytes() < kSendRingMaxFrames * kFrameSize;
+  if (room) {
+    CopyIn(SendRing, SendWritePos, frame.data(), kFrameSize);
+    SendWritePos = Advance(SendWritePos, kFrameSize);
+  }
+  SendOn = -1;
+  SendTicks = 0;
+  return room;
+}
+
+void DecodeHeader(const MessageFrame& m, InfoRecord& out) {
+  out.code = m[3];
+  out.byte5 = m[5];
+  out.seatBit = m[6] & 0x0F;
+  out.byte7 = m[7];
+  const bool fullValues = out.code == kCodeSettleItem;
+  for (int k = 0; k < 4; ++k) {
+    const uint8_t hi = m[8 + 2 * k];
+    const uint8_t lo = m[9 + 2 * k];
+    out.value[k] = fullValues ? static_cast<int16_t>(static_cast<uint16_t>(hi << 8 | lo)) : lo;
+  }
+}
+
+// The chat text in the code page of the peers: its first 100 characters, one
+// or two bytes each, from byte 16 on.
+void WriteChatText(MessageFrame& frame) {
+  const std::u32string text = plat::ToU32(ChatText);
+  int at = kChatTextAt;
+  for (std::size_t i = 0; i < text.size() && i < kChatMaxChars; ++i) {
+    for (uint8_t b : plat::GbkBytesOf(text[i])) {
+      if (at >= kChatTextAt + kChatTextBytes) return;
+      frame[at++] = b;
+    }
+  }
+}
+
+}  // namespace
+
+void ResetNetBuffers() {
+  ReceiveReadPos = 0;
+  ReceiveWritePos = 0;
+  SendReadPos = 0;
+  SendWritePos = 0;
+}
+
+int32_t ReceiveWaitingBytes() { return Waiting(ReceiveReadPos, ReceiveWritePos); }
+int32_t SendWaitingBytes() { return Waiting(SendReadPos, SendWritePos); }
+
+void Winsock1_DataArrival(plat::SocketControl& socket) {
+  const std::vector<uint8_t> bytes = socket.GetData();
+  if (!TunnelOpen) {
+    ProxyDataArrival(bytes, socket);
+    return;
+  }
+  // The ring holds at most kRingSize - 1 unread bytes; the byte that would
+  // bring the write position round to the read position ends the process.
+  const std::size_t room = static_cast<std::size_t>(kRingSize - 1 - ReceiveWaitingBytes());
+  const std::size_t stored = std::min(bytes.size(), room + 1);
+  CopyIn(ReceiveRing, ReceiveWritePos, bytes.data(), stored);
+  ReceiveWritePos = Advance(ReceiveWritePos, stored);
+  if (bytes.size() > room) {
+    RestoreLobbyWindow();
+    plat::EndProcess();
+  }
+  ReceiveOn = -1;
+  ReceiveTicks = 0;
+}
+
+void Winsock1_Close(plat::SocketControl& socket) { socket.Close(); }
+
+bool ReceiveMessage(NetRing& ring) {
+  const int32_t read = ReceiveReadPos;
+  if (Waiting(read, ReceiveWritePos) < kFrameSize) return false;
+  CopyOut(ring, read, Msg.data(), kFrameSize);
+  DecodeHeader(Msg, info);
+  if (info.code == kCodeSeatName)
+    HandleSeatNameFrame();
+  else if (info.code == kCodeChat)
+    HandleChatFrame();
+  ReceiveReadPos = Advance(read, kFrameSize);
+  return true;
+}
+
+bool SendInfo(const InfoRecord& record) {
+  MessageFrame frame;  // all zero
+  const int16_t code = record.code;
+  frame[2] = plat::NarrowChecked<uint8_t>(plat::IntDiv(code, 256));
+  frame[3] = static_cast<uint8_t>(code & 0xFF);
+  frame[5] = record.byte5;
+  frame[6] = record.seatBit;
+  frame[7] = record.byte7;
+  for (int k = 0; k < 4; ++k) {
+    const auto v = static_cast<uint16_t>(static_cast<int16_t>(record.value[k]));
+    frame[8 + 2 * k] = static_cast<uint8_t>(v >> 8);
+    frame[9 + 2 * k] = static_cast<uint8_t>(v & 0xFF);
+  }
+  if (code == kCodeChat) {
+    if (ChatText.empty()) return false;
+    WriteChatText(frame);
+    ChatText.clear();
+  }
+  frame[kTokenAtSendInfo] = ServerToken[0];
+  frame[kTokenAtSendInfo + 1] = ServerToken[1];
+  return QueueFrame(frame);
+}
+
+bool SendRawMessage(MessageFrame& frame) {
+  frame[kTokenAtRaw] = ServerToken[0];
+  frame[kTokenAtRaw + 1] = ServerToken[1];
+  return QueueFrame(frame);
+}
+
+bool TakeQueuedFrame(MessageFrame& frame) {
+  const int32_t read = SendReadPos;
+  if (Waiting(read, SendWritePos) < kFrameSize) return false;
+  CopyOut(SendRing, read, frame.data(), kFrameSize);
+  SendReadPos = Advance(read, kFrameSize);
+  return true;
+}
+
+bool SendQueuedFrame(plat::SocketControl& socket) {
+  const int32_t read = SendReadPos;
+  if (Waiting(read, SendWritePos) < kFrameSize || socket.State() != plat::kSockConnected) return false;
+  MessageFrame frame;
+  CopyOut(SendRing, read, frame.data(), kFrameSize);
+  socket.SendData(frame.data(), kFrameSize);
+  // The frame leaves the ring only once the socket has taken it.
+  SendReadPos = Advance(read, kFrameSize);
+  return true;
+}
+
+}  // namespace mj
