@@ -6,9 +6,11 @@
 #include "data/message_frame.h"
 #include "data/player_info.h"
 #include "data/prop_state.h"
+#include "data/scheduler_channels.h"
 #include "data/scheduler_state.h"
 #include "data/seat_record.h"
 #include "data/sound_options.h"
+#include "data/startup_state.h"
 #include "data/tile_flow_state.h"
 
 namespace mj {
@@ -24,6 +26,8 @@ void ResetAllSharedState() {
   ResetConnectionState();
   ResetSoundOptions();
   ResetPropState();
+  ResetStartupState();
+  ResetSchedulerChannels();
 }
 
 }  // namespace mj

@@ -1,0 +1,426 @@
+#include "connection/scheduler.h"
+
+#include <random>
+
+#include "connection/dispatcher.h"
+#include "connection/frame_codec.h"
+#include "connection/leave_table.h"
+#include "connection/lobby_link.h"
+#include "connection/reconnect.h"
+#include "data/hand_state.h"
+#include "data/prop_state.h"
+#include "data/scheduler_channels.h"
+#include "data/scheduler_state.h"
+#include "data/seat_record.h"
+#include "data/sound_options.h"
+#include "data/startup_state.h"
+#include "platform/numbers.h"
+#include "platform/process.h"
+#include "platform/text.h"
+#include "platform/window_messages.h"
+#include "settlement/hand_totals.h"
+#include "settlement/prop_plugin.h"
+#include "settlement/prop_show.h"
+#include "table/auto_play.h"
+#include "table/picture_resources.h"
+#include "table/table_geometry.h"
+#include "table/table_model.h"
+#include "window/main_form.h"
+#include "window/sound_engine.h"
+#include "window/table_input.h"
+
+namespace mj {
+
+std::function<void(InfoRecord&)> TickDispatchHook;
+
+namespace {
+
+constexpr int kCodeReady = 16;
+constexpr int kCodePlayerLeft = 21;
+constexpr int kCodeKeepAlive = 24;
+constexpr int kCodePlugin = 45;
+constexpr int kHeldKind1 = 129;
+constexpr int kHeldKind2 = 386;
+constexpr int kSilentLimit = 5000;
+constexpr int kF1 = 112;
+const plat::Color kRed{255, 0, 0};
+const plat::Color kGreen{0, 255, 0};
+
+bool g_dispatching = false;
+
+struct DispatchGuard {
+  DispatchGuard() { g_dispatching = true; }
+  ~DispatchGuard() { g_dispatching = false; }
+};
+
+bool PluginRuns() { return Prop_GameDllState > 0; }
+
+void HideCountdown(TableWindow& form) {
+  form.Time_Img.SetVisible(false);
+  form.Number.SetVisible(false);
+}
+
+void ShowCountdown(TableWindow& form) {
+  form.Number.SetCaption(plat::NumberText(static_cast<long long>(Countdown)));
+  form.Number.SetForeColor(Countdown < 6 ? kRed : kGreen);
+}
+
+// An idle counter cycles: once it has reached its period it starts again.
+void Cycle(plat::Int16& ticks, int period) {
+  if (ticks >= period) ticks = 0;
+}
+
+void SendStep(TableWindow& form) {
+  if (SendTicks >= 1 && SendOn) {
+    if (SendWaitingBytes() < kFrameSize) {
+      SendOn = 0;
+    } else if (form.Winsock1.State() == plat::kSockConnected) {
+      MessageFrame frame;
+      TakeQueuedFrame(frame);
+      const int quotient = frame[3] == kCodePlugin
+                               ? static_cast<int>(plat::IntDiv(static_cast<int16_t>(frame[8] << 8 | frame[9]), 8))
+                               : 0;
+      if (frame[3] == kCodePlugin && quotient == kHeldKind1 && HoldPropArm) {
+        HeldPropFrame = frame;
+        HoldPropArm = 0;
+      } else if (frame[3] == kCodePlugin && quotient == kHeldKind2 && HoldPropArm2 && !InGame) {
+        HeldPropFrame2 = frame;
+        HoldPropArm2 = 0;
+      } else {
+        form.Winsock1.SendData(frame.data(), kFrameSize);
+      }
+    } else {
+      // The frames stay in the ring until a later queued frame switches the
+      // channel on again.
+      SendOn = 0;
+    }
+    SendTicks = 0;
+  }
+  Cycle(SendTicks, 1);
+}
+
+void LeaveSilentTable(TableWindow& form) {
+  if (!plat::FindWindowByTitle(LobbyWindowTitle)) plat::EndProcess();
+  form.Sysmsg[0].Clear();
+  form.Sysmsg[0].AddItem("已经与服务器断开连接，请重新入座！");
+  if (PluginRuns()) ExitPropPlugin(0);
+  form.SetWindowState(plat::kWindowMinimized);
+  RestoreLobbyWindow();
+  NextHandPrepared = 0;
+  ResetTable();
+  ResetTableState();
+  ClearTable();
+}
+
+void ReceiveStep(TableWindow& form) {
+  if (ReceiveTicks >= 2 && ReceiveOn) {
+    if (InGame) {
+      ++SilentRuns;
+      if (SilentRuns >= kSilentLimit) {
+        LeaveSilentTable(form);
+        SilentRuns = 0;
+      }
+    }
+    // A tick that runs inside the wait of a frame's handler leaves the next
+    // frame waiting: taking it would overwrite Msg and info under that handler.
+    if (!g_dispatching && ReceiveWaitingBytes() >= kFrameSize) {
+      const int32_t head = ReceiveReadPos;
+      ReceiveMessage(ReceiveRing);
+      if (HoldCode21 && info.code == kCodePlayerLeft) {
+        ReceiveReadPos = head;
+        if (info.seatBit != SeatRecord[0].SeatCode && !form.TimerKeepAlive.Enabled())
+          form.TimerKeepAlive.SetEnabled(true);
+      } else {
+        if (InGame) SilentRuns = 0;
+        DispatchGuard guard;
+        if (TickDispatchHook)
+          TickDispatchHook(info);
+        else
+          DispatchServerMessage(info);
+      }
+    }
+    ReceiveTicks = ReceiveWaitingBytes() >= kFrameSize ? 1 : 0;
+  }
+  Cycle(ReceiveTicks, 2);
+}
+
+// Looks at the socket each time it runs, so a connection that never comes
+// cannot hold the tick: connected, the login goes out; still connecting, the
+// next run looks again; failed, the socket is closed and the channel stops.
+void ConnectStep(TableWindow& form) {
+  if (ConnectTicks >= 4 && ConnectOn) {
+    if (!ConnectNoticePosted) {
+      NotifyLobby(GAME_CONNECTING);
+      ConnectNoticePosted = true;
+    }
+    const int state = form.Winsock1.State();
+    if (state == plat::kSockConnected) {
+      LoginSent = -1;
+      form.Winsock1.SendData(LoginFrame.data(), kFrameSize);
+      WatchdogOn = -1;
+      WatchdogTicks = 0;
+      ConnectOn = 0;
+      ConnectNoticePosted = false;
+      if (PluginRuns()) PropRecState(3, true, 0);
+    } else if (state == plat::kSockError) {
+      form.Winsock1.Close();
+      ConnectOn = 0;
+      ConnectNoticePosted = false;
+    }
+    ConnectTicks = 0;
+  }
+  Cycle(ConnectTicks, 4);
+}
+
+void ReplyCountdownStep(TableWindow& form) {
+  if (ReplyCountdownTicks >= 20 && ReplyCountdownOn && ServerLinkUp) {
+    if (Countdown > 0) {
+      --Countdown;
+      ShowCountdown(form);
+      if (Countdown < 6 && FunctionSounds) {
+        PlaySound(SoundPath[kSoundCountdown], 0);
+        SetSoundVolume(3000);
+      }
+    } else if (!OwnPrompt) {
+      HideCountdown(form);
+      Countdown = ReplyLimit;
+      ReplyCountdownOn = 0;
+    } else if (ReplyState < 2) {
+      ReplyState = 3;
+      if (!BossMode) {
+        ++TimeoutCount;
+        if (AutoBossLimit > 0 && TimeoutCount >= AutoBossLimit) {
+          if (PluginRuns()) PropSetKeyDown(kF1);
+          Pic1_KeyDown(kF1, 0);
+        }
+      }
+      HideCountdown(form);
+      Countdown = ReplyLimit;
+      ReplyCountdownOn = 0;
+      AutoDiscardOnTimeout();
+    }
+    ReplyCountdownTicks = 0;
+  }
+  Cycle(ReplyCountdownTicks, 20);
+}
+
+void StartSeatShuffle(TableWindow& form) {
+  for (int s = 0; s <= 3; ++s) SeatRecord[s].SeatCode = 0;
+  form.ImgShuffle.SetVisible(true);
+  form.ImgShuffle.ZOrder(0);
+  form.LblShuffle.SetVisible(true);
+  form.LblShuffle.ZOrder(0);
+  form.TimerShuffle.SetInterval(300);
+  form.TimerShuffle.SetEnabled(true);
+  form.LblShuffle.SetCaption(ShuffleText[0]);
+  form.WebBrowser2.Navigate(AdPageUrl);
+  form.WebBrowser2.SetVisible(true);
+  form.WebBrowser2.ZOrder(0);
+  ShuffleTextIndex = 0;
+  ShufflePending = 0;
+  ShuffleRunning = -1;
+}
+
+void ContinueCountdownStep(TableWindow& form) {
+  if (ContinueCountdownTicks >= 20 && ContinueCountdownOn && ServerLinkUp) {
+    if (Countdown > 0) {
+      --Countdown;
+      ShowCountdown(form);
+    } else {
+      form.Number.SetVisible(false);
+      form.Time_Img.SetVisible(false);
+      if (!NextHandPrepared) {
+        LoadGifResource(form.AnNiu[2], ButtonGifIds[6]);
+        AnNiuPressed[2] = -1;
+        ResetTileView();
+        ClearTable();
+        ResetTableState();
+        NextHandPrepared = -1;
+      }
+      InfoRecord ready;
+      ready.code = kCodeReady;
+      ready.seatBit = SeatRecord[0].SeatCode;
+      ready.value[3] = 1;
+      SendInfo(ready);
+      if (ShufflePending && ShuffleAllowed) StartSeatShuffle(form);
+      ContinueCountdownOn = 0;
+    }
+    ContinueCountdownTicks = 0;
+  }
+  Cycle(ContinueCountdownTicks, 20);
+}
+
+void WatchdogStep(TableWindow& form) {
+  if (WatchdogTicks >= 2 && WatchdogOn) {
+    if (form.Winsock1.State() != plat::kSockConnected) {
+      if (PluginRuns()) PropRecState(3, false, 0);
+      if (!plat::FindWindowByTitle(LobbyWindowTitle)) plat::EndProcess();
+      if (g_bCanRecon) {
+        ServerLinkUp = 0;
+        WatchdogOn = 0;
+        WatchdogTicks = 0;
+        LoadFrmReconnect();
+      }
+    }
+    WatchdogTicks = 0;
+  }
+  Cycle(WatchdogTicks, 2);
+}
+
+void BalloonStep(TableWindow& form) {
+  if (BalloonTicks >= 40 && BalloonOn) {
+    if (form.Speak.Exists(BalloonIndex)) form.Speak[BalloonIndex].SetVisible(false);
+    form.Words.SetVisible(false);
+    BalloonTicks = 0;
+  }
+  Cycle(BalloonTicks, 40);
+}
+
+// Returns false when the tick must end here (the plug-in stopped meanwhile).
+bool PluginPumpStep(TableWindow& form) {
+  if (!PluginRuns()) return true;
+  const int waiting = PropCheckSendBuff();
+  for (int i = 0; i < waiting; ++i) {
+    PropOutput out;
+    out.kind = -1;
+    if (!PluginRuns()) return false;
+    PropGetSendBuff(out);
+    const int n = static_cast<int>(plat::RoundHalfEven(plat::LeadingNumber(out.text)));
+    switch (out.kind) {
+      case 0:
+        if (!out.text.empty()) AddPropMessage(out.text);
+        break;
+      case 1:
+        if (!out.text.empty() && out.geometry.size() == 4) ShowPropTip(out.text, out.geometry, out.parameters);
+        break;
+      case 2:
+        if (out.bytes.size() == kFrameSize) {
+          MessageFrame frame;
+          for (int b = 0; b < kFrameSize; ++b) frame[b] = out.bytes[static_cast<std::size_t>(b)];
+          SendRawMessage(frame);
+        }
+        break;
+      case 3:
+        if (n >= 1 && n <= 3) Tou_Click(n);
+        break;
+      case 4:
+        Pic1_KeyDown(n, 0);
+        break;
+      case 5:
+        if (n >= 0 && n <= 3) Tou_MouseMove(n, 0, 0, 0, 0);
+        break;
+      default:
+        break;
+    }
+  }
+  (void)form;
+  return true;
+}
+
+void ShowTotalsNow() {
+  if (PropDrawnHand)
+    ShowDrawHandTotals();
+  else
+    ShowHandTotals();
+}
+
+// Returns false when the tick must end here.
+bool DeferredTotalsStep() {
+  if (!TotalsPending) return true;
+  if (PostHandMode != 1) {
+    TotalsPending = 0;
+    return true;
+  }
+  if (!PluginRuns()) {
+    TotalsPending = 0;
+    ShowTotalsNow();
+    return false;
+  }
+  if (ScoreInfoReady) {
+    if (PropGetScoreInfo() != 1) return true;
+    ScoreInfoReady = 0;
+    TotalsPending = 0;
+    ChestPicked = 0;
+    if (Prop_GameDllState == 2) {
+      PlayBaoXiang();
+      return true;
+    }
+  } else {
+    TotalsPending = 0;
+  }
+  ShowTotalsNow();
+  if (PluginRuns()) PropInitShowNext(false);
+  return true;
+}
+
+void SetPropLabel(const std::string& text) {
+  if (PropControls.LbProp) PropControls.LbProp->SetCaption(text);
+}
+
+void ChestCountdownStep() {
+  if (!ChestPhase) return;
+  ++ChestTicks;
+  if (ChestTicks >= 20) {
+    ChestTicks = 0;
+    --ChestCountdown;
+  }
+  if (ChestPicked) {
+    ChestPhase = 0;
+  } else if (!(ChestGold[0] > 0) && ChestText(1, 0).empty()) {
+    SetPropLabel("请等待玩家打开宝箱\n" + plat::NumberText(static_cast<long long>(ChestCountdown)));
+    if (ChestCountdown <= 2) {
+      ChestPhase = 0;
+      OpenBaoXiang(-1);
+    }
+  } else {
+    SetPropLabel("请选择一个宝箱打开\n" + plat::NumberText(static_cast<long long>(ChestCountdown)));
+    if (ChestCountdown <= 0) {
+      ChestPhase = 0;
+      static std::mt19937 rng{std::random_device{}()};
+      const double r = std::uniform_real_distribution<double>(0.0, 4.0)(rng);
+      OpenBaoXiang(static_cast<int>(plat::RoundHalfEven(r)));
+    }
+  }
+}
+
+void RunChannels(TableWindow& form) {
+  ++SendTicks;
+  ++ReceiveTicks;
+  ++ConnectTicks;
+  ++ReplyCountdownTicks;
+  ++ContinueCountdownTicks;
+  ++WatchdogTicks;
+  ++BalloonTicks;
+
+  SendStep(form);
+  ReceiveStep(form);
+  ConnectStep(form);
+  ReplyCountdownStep(form);
+  ContinueCountdownStep(form);
+  WatchdogStep(form);
+  BalloonStep(form);
+  if (!PropReady) return;
+  if (!PluginPumpStep(form)) return;
+  if (!DeferredTotalsStep()) return;
+  ChestCountdownStep();
+}
+
+}  // namespace
+
+bool DispatchingFrame() { return g_dispatching; }
+
+void TimerBong_Timer() {
+  TableWindow& form = *MainForm;
+  form.TimerBong.SetEnabled(false);
+  RunChannels(form);
+  form.TimerBong.SetEnabled(true);
+}
+
+void TimerKeepAlive_Timer() {
+  InfoRecord keepAlive;
+  keepAlive.code = kCodeKeepAlive;
+  keepAlive.seatBit = SeatRecord[0].SeatCode;
+  SendInfo(keepAlive);
+}
+
+}  // namespace mj
