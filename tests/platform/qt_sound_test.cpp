@@ -40,7 +40,7 @@ struct WaveSpec {
   unsigned channels = 1;
   uint32_t rate = 8000;
   uint32_t samples = 800;  // 0.1 s
-  bool extraChunk = false;  // a LIST chunk of odd size before the format
+  int extraChunk = 0;  // the size of a LIST chunk before the format (0: none)
 };
 
 // A RIFF wave file: a 440 Hz tone in the given sample format.
@@ -58,8 +58,8 @@ std::vector<uint8_t> Wave(const WaveSpec& s) {
   PutId(b, "WAVE");
   if (s.extraChunk) {
     PutId(b, "LIST");
-    Put32(b, 3);
-    for (char c : {'a', 'b', 'c', '\0'}) b.push_back(uint8_t(c));  // padded to an even size
+    Put32(b, uint32_t(s.extraChunk));
+    for (int i = 0; i < s.extraChunk + (s.extraChunk & 1); ++i) b.push_back('x');  // with its pad byte
   }
   PutId(b, "fmt ");
   Put32(b, 16);
@@ -122,8 +122,8 @@ TEST_F(QtSoundTest, APlayableFilePlaysOrIsRefusedForWantOfAnOutputDevice) {
   } cases[] = {
       {"mono16.wav", {}},
       {"stereo8.wav", {.bits = 8, .channels = 2}},
-      {"float32.wav", {.formatTag = 3, .bits = 32, .rate = 22050, .samples = 2205}},
-      {"listchunk.wav", {.extraChunk = true}},
+      {"int32.wav", {.bits = 32, .rate = 22050, .samples = 2205}},
+      {"listchunk.wav", {.extraChunk = 4}},
   };
   for (const auto& c : cases) {
     const std::string path = Write(c.name, Wave(c.spec));
@@ -158,6 +158,9 @@ TEST_F(QtSoundTest, FilesThatCannotBePlayedAreRefusedAtOnce) {
       {"mp3.wav", Wave({.formatTag = 0x55}), "unsupported wave format"},
       {"adpcm.wav", Wave({.formatTag = 2, .bits = 4}), "unsupported wave format"},
       {"pcm24.wav", Wave({.bits = 24}), "unsupported wave format"},
+      {"float32.wav", Wave({.formatTag = 3, .bits = 32}), "unsupported wave format"},
+      {"extensible.wav", Wave({.formatTag = 0xFFFE}), "unsupported wave format"},
+      {"oddchunk.wav", Wave({.extraChunk = 3}), "unsupported wave layout"},
       {"nochannels.wav", Wave({.channels = 0}), "unsupported wave format"},
       {"nodata.wav", noData, "wave file without sound"},
       {"headeronly.wav", headerOnly, "wave file without sound"},

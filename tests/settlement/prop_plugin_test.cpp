@@ -129,17 +129,23 @@ TEST_F(ExitPropPluginTest, WorksWithoutTheTableWindowAndWithoutAComponentObject)
 }
 
 TEST_F(ExitPropPluginTest, AComponentThatDropsItselfDuringTheShutdownStaysAliveForTheCall) {
+  // The component's shutdown runs handlers that release it; its own call must
+  // still find it alive (the sanitizer build sees a use after free otherwise).
   struct SelfDropping : PropComponent {
+    explicit SelfDropping(int* calls) : calls(calls) {}
     void InitExit(plat::Int16&) override {
       PropPlugin.reset();
-      alive = true;  // a member touched after the drop
+      *calls = ++count;  // a member touched after the drop
     }
-    bool alive = false;
+    int* calls;
+    int count = 0;
   };
-  auto dropping = std::make_shared<SelfDropping>();
-  PropPlugin = dropping;
+  int calls = 0;
+  PropPlugin = std::make_shared<SelfDropping>(&calls);
+  std::weak_ptr<PropComponent> watch = PropPlugin;
   Prop_GameDllState = 1;
   ExitPropPlugin(0);
-  EXPECT_TRUE(dropping->alive);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(watch.expired());  // released once the call is over
   EXPECT_EQ(Prop_GameDllState, 0);
 }

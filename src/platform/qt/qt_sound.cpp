@@ -36,8 +36,10 @@ uint32_t Le32(const unsigned char* p) {
 }
 uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 
-// Raises unless the file is a RIFF wave of a sample format the effect plays
-// (integer PCM of 8, 16 or 32 bits, or 32-bit float) with sound data in it.
+// Raises unless the file is a RIFF wave that the effect's decoder plays:
+// integer PCM of 8, 16 or 32 bits in a plain format chunk (it refuses float
+// and the extensible format), no chunk of odd size before the sound data (it
+// does not skip the pad byte), and sound data in the file.
 void CheckWaveFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail("cannot open sound file " + path);
@@ -60,28 +62,25 @@ void CheckWaveFile(const std::string& path) {
     if (!in.read(reinterpret_cast<char*>(chunk), sizeof chunk)) break;
     const std::string id(reinterpret_cast<char*>(chunk), 4);
     const long long size = Le32(chunk + 4);
-    if (id == "fmt ") {
-      unsigned char fmt[40] = {};
-      const long long n = size < 40 ? size : 40;
-      if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), n)) Fail("damaged wave format: " + path);
-      uint16_t tag = Le16(fmt);
-      const uint16_t channels = Le16(fmt + 2);
-      const uint32_t rate = Le32(fmt + 4);
-      const uint16_t bits = Le16(fmt + 14);
-      if (tag == 0xFFFE) {  // extensible: the sample format is the first word of its sub-format
-        if (size < 40) Fail("damaged wave format: " + path);
-        tag = Le16(fmt + 24);
-      }
-      const bool pcm = tag == 1 && (bits == 8 || bits == 16 || bits == 32);
-      const bool flt = tag == 3 && bits == 32;
-      if ((!pcm && !flt) || channels == 0 || rate == 0) Fail("unsupported wave format: " + path);
-      haveFormat = true;
-    } else if (id == "data") {
+    if (id == "data") {
       if (!haveFormat) Fail("wave data before its format: " + path);
       if (size == 0 || pos + 8 >= fileSize) Fail("wave file without sound: " + path);
       return;
     }
-    pos += 8 + size + (size & 1);
+    if (size & 1) Fail("unsupported wave layout: " + path);
+    if (id == "fmt ") {
+      unsigned char fmt[16];
+      if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), sizeof fmt))
+        Fail("damaged wave format: " + path);
+      const uint16_t tag = Le16(fmt);
+      const uint16_t channels = Le16(fmt + 2);
+      const uint32_t rate = Le32(fmt + 4);
+      const uint16_t bits = Le16(fmt + 14);
+      if (tag != 1 || (bits != 8 && bits != 16 && bits != 32) || channels == 0 || rate == 0)
+        Fail("unsupported wave format: " + path);
+      haveFormat = true;
+    }
+    pos += 8 + size;
   }
   Fail("wave file without sound: " + path);
 }
