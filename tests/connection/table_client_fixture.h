@@ -1,0 +1,83 @@
+// A loaded table window on the test backends: a screen of a chosen size, the
+// table window created after the backends, every shared record reset, and a
+// private runtime folder for the lobby window's socket.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "connection/startup.h"
+#include "platform/controls.h"
+#include "platform/process.h"
+#include "support/game_fixture.h"
+#include "window/main_form.h"
+
+namespace testsupport {
+
+class FakeScreen : public plat::WindowSystem {
+ public:
+  struct NoView : plat::FormView {
+    void Invalidate(double, double, double, double) override {}
+    void StateChanged() override {}
+    void Focus(plat::Control*) override {}
+  };
+  std::unique_ptr<plat::FormView> CreateView(plat::Form&) override { return std::make_unique<NoView>(); }
+  int ScreenWidthPx() override { return width; }
+  int ScreenHeightPx() override { return height; }
+  void RepaintNow() override {}
+  int width = 1024;
+  int height = 768;
+};
+
+class TableClientFixture : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    // Short: the lobby window's socket path must fit a socket address.
+    static int serial = 0;
+    runtime_ = std::filesystem::temp_directory_path() /
+               ("mjc-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
+    std::filesystem::create_directories(runtime_);
+    setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    plat::InstallWindowSystem(&screen);
+  }
+  void TearDown() override {
+    form.reset();
+    plat::InstallWindowSystem(nullptr);
+    unsetenv("XDG_RUNTIME_DIR");
+    std::filesystem::remove_all(runtime_);
+    GameFixture::TearDown();
+  }
+
+  // Creates the window and loads it; true when the load ended the process.
+  bool Load(const std::string& line) {
+    form = std::make_unique<mj::TableWindow>();
+    try {
+      mj::Form_Load(line);
+    } catch (const ProcessEnded&) {
+      return true;
+    }
+    return false;
+  }
+
+  FakeScreen screen;
+  std::unique_ptr<mj::TableWindow> form;
+  std::filesystem::path runtime_;
+};
+
+// A player line of 15 fields with the given replacements (1-based field numbers).
+inline std::string PlayerLine(std::vector<std::pair<int, std::string>> changes = {}) {
+  std::vector<std::string> f = {"alice", "secret", "127.0.0.1", "7000", "北京", "0", "", "0", "",
+                                "",      "0",      "lobby",     "caption", "0", "0"};
+  for (auto& [n, v] : changes) f[static_cast<std::size_t>(n - 1)] = v;
+  std::string line;
+  for (auto& v : f) line += v + "$";
+  return line;
+}
+
+}  // namespace testsupport
