@@ -1,0 +1,151 @@
+"""The real client from its start-up on: the login frame it sends, the frames
+it takes from the wire one per scheduler tick, a refused server that leaves it
+idle, and a second instance that is refused."""
+
+import argparse
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+ARGS = None
+
+
+def player_line(port: int) -> str:
+    fields = ["alice", "secret", "127.0.0.1", str(port), "test", "0", "", "0", "", "",
+              "0", "", "", "0", "0"]
+    return "".join(f + "$" for f in fields)
+
+
+def free_port() -> int:
+    """A port that nothing listens on."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def cpu_seconds(pid: int) -> float:
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+class ClientCase(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="mjit-")
+        self.runtime = os.path.join(self.tmp, "run")
+        os.mkdir(self.runtime, 0o700)
+        self.env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, MJ_NONINTERACTIVE="1",
+                        QT_QPA_PLATFORM="offscreen")
+        self.procs = []
+        # The lobby's window, so that restoring it finds it.
+        sys.path.insert(0, ARGS.tools)
+        import lobbylink
+        self.lobby = lobbylink.Window("Quorrin山庄", lobbylink.open_folder(self.env))
+
+    def tearDown(self):
+        for p in self.procs:
+            if p.poll() is None:
+                p.kill()
+            p.wait()
+            for stream in (p.stdout, p.stderr, p.stdin):
+                if stream:
+                    stream.close()
+        self.lobby.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def start_client(self, line: str) -> subprocess.Popen:
+        p = subprocess.Popen([ARGS.client, line], env=self.env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE, text=True)
+        self.procs.append(p)
+        return p
+
+    def start_server(self, script: str, timeout: float = 40):
+        path = os.path.join(self.tmp, "script.txt")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(script)
+        log = os.path.join(self.tmp, "server.log")
+        p = subprocess.Popen([sys.executable, os.path.join(ARGS.tools, "game_server.py"), "--port", "0",
+                              "--script", path, "--log", log, "--timeout", str(timeout)],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.procs.append(p)
+        first = p.stdout.readline().split()
+        self.assertEqual(first[0], "PORT", first)
+        return p, int(first[1]), log
+
+    def read_log(self, log):
+        import mjproto
+        return mjproto.read_log(log, None)
+
+    def test_sends_exactly_the_login_frame(self):
+        server, port, log = self.start_server("wait login account=alice password=secret\nsleep 2\n")
+        client = self.start_client(player_line(port))
+        self.assertEqual(server.wait(timeout=30), 0, server.stderr.read())
+        self.assertIsNone(client.poll(), "the client keeps running")
+        import mjproto
+        received = [e for e in self.read_log(log) if e.event == "RECV"]
+        self.assertEqual(len(received), 1, [e.words for e in received])
+        frame = received[0]
+        self.assertEqual(frame.fields["code"], "18")
+        self.assertEqual(frame.fields["account"], "alice")
+        expected = mjproto.build_login_frame("alice", "secret")
+        for i in range(272):
+            if i not in frame.masked:  # the log masks every byte that may hold the password
+                self.assertEqual(frame.frame.raw[i], expected[i], f"byte {i}")
+        client.send_signal(signal.SIGTERM)
+        client.wait(timeout=5)
+        self.assertNotIn("secret", client.stderr.read())
+
+    def test_frames_are_taken_one_per_tick(self):
+        # 100 frames wait in the ring of 128 at once. Taken one per 50 ms tick,
+        # they are gone after about 5 s, so a second burst 7 s later fits; a
+        # third burst 3 s after the second meets some 40 frames still waiting,
+        # overflows the ring and ends the client.
+        script = ("wait login\nsend code=30 repeat=100\nsleep 7\nsend code=30 repeat=100\nsleep 3\n"
+                  "send code=30 repeat=100\nsleep 5\n")
+        server, port, log = self.start_server(script)
+        client = self.start_client(player_line(port))
+        deadline = time.monotonic() + 40
+        while len([e for e in self.read_log(log) if e.event == "SEND"]) < 200:
+            self.assertLess(time.monotonic(), deadline, "no second burst")
+            self.assertIsNone(client.poll(), "ended before the second burst")
+            time.sleep(0.05)
+        time.sleep(2.5)
+        self.assertIsNone(client.poll(), "the second burst fitted into the emptied ring")
+        client.wait(timeout=15)  # the third burst overflows the ring
+        server.wait(timeout=30)
+        self.assertEqual(len([e for e in self.read_log(log) if e.event == "SEND"]), 300)
+
+    def test_a_refused_port_leaves_the_client_idle(self):
+        client = self.start_client(player_line(free_port()))
+        time.sleep(1.5)
+        self.assertIsNone(client.poll())
+        before = cpu_seconds(client.pid)
+        time.sleep(3)
+        used = cpu_seconds(client.pid) - before
+        self.assertIsNone(client.poll(), "the client keeps running")
+        self.assertLess(used, 0.3, f"{used:.2f} s of CPU in 3 s while idle")
+        client.send_signal(signal.SIGTERM)
+        client.wait(timeout=5)
+
+    def test_a_second_instance_is_refused(self):
+        first = self.start_client(player_line(free_port()))
+        time.sleep(1.5)
+        self.assertIsNone(first.poll())
+        second = self.start_client(player_line(free_port()))
+        second.wait(timeout=15)
+        self.assertIn("Velmora麻将游戏已经运行！", second.stderr.read())
+        self.assertIsNone(first.poll())
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--client", required=True)
+    parser.add_argument("--tools", required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0]] + rest)
