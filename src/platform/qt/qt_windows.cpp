@@ -1,12 +1,110 @@
-// The window system on Qt widgets: one frameless top-level window per form.
+// The window system on Qt widgets: one frameless top-level window per form,
+// the message-box dialog and the repaint before a blocking sleep.
+#include <QApplication>
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
+#include <QStringList>
+#include <memory>
+
 #include "platform/controls.h"
+#include "platform/event_loop.h"
+#include "platform/msgbox.h"
+#include "platform/qt/qt_form_window.h"
 #include "platform/qt/qt_parts.h"
 #include "platform/qt/qt_platform.h"
 
 namespace plat::qtb {
 
-void InstallQtWindows() {}
+namespace {
 
-bool RenderFormToPng(plat::Form&, const char*) { return false; }
+class QtWindowSystem : public plat::WindowSystem {
+ public:
+  std::unique_ptr<plat::FormView> CreateView(plat::Form& form) override {
+    if (!qApp) return nullptr;
+    return MakeFormView(form);
+  }
+  int ScreenWidthPx() override {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() : 1024;
+  }
+  int ScreenHeightPx() override {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() : 768;
+  }
+  void RepaintNow() override { RepaintVisibleWindowsNow(); }
+};
+
+int ShowMessageBox(const plat::MsgBoxRecord& r) {
+  QMessageBox box;
+  box.setWindowTitle(QString::fromStdString(r.caption));
+  // The text may come from the server: never interpreted as markup.
+  box.setTextFormat(Qt::PlainText);
+  box.setText(QString::fromStdString(r.text));
+  int fallback = plat::kIdOk;
+  switch (r.buttons) {
+    case plat::kMbOkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      box.setDefaultButton(QMessageBox::Ok);
+      box.setEscapeButton(QMessageBox::Cancel);
+      fallback = plat::kIdCancel;
+      break;
+    case plat::kMbYesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::Yes);
+      fallback = plat::kIdNo;
+      break;
+    default:
+      box.setStandardButtons(QMessageBox::Ok);
+      box.setDefaultButton(QMessageBox::Ok);
+      box.setEscapeButton(QMessageBox::Ok);
+      break;
+  }
+  box.exec();
+  switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok: return plat::kIdOk;
+    case QMessageBox::Cancel: return plat::kIdCancel;
+    case QMessageBox::Yes: return plat::kIdYes;
+    case QMessageBox::No: return plat::kIdNo;
+    default: return fallback;
+  }
+}
+
+// The forms name Windows faces; show them with an installed CJK font.
+void SubstituteDesignFonts() {
+  const QStringList cjk = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                           QStringLiteral("Noto Serif CJK SC")};
+  for (const char* face : {"SimSun", "NSimSun", "SimHei", "宋体", "新宋体", "黑体"})
+    QFont::insertSubstitutions(QString::fromUtf8(face), cjk);
+}
+
+}  // namespace
+
+void InstallQtWindows() {
+  static QtWindowSystem system;
+  SubstituteDesignFonts();
+  plat::InstallWindowSystem(&system);
+  plat::InstallMsgBoxHandler(ShowMessageBox);
+  plat::SetRepaintHook([] { RepaintVisibleWindowsNow(); });
+}
+
+bool RenderFormToPng(plat::Form& form, const char* path) {
+  if (!path || !*path || !qApp) return false;
+  FormWindow* window = FormWindow::Find(form);
+  std::unique_ptr<FormWindow> temporary;
+  if (!window) {
+    // Never shown: paint it in a window of its own that is not put on screen.
+    temporary = std::make_unique<FormWindow>(&form, false);
+    window = temporary.get();
+    window->ApplyState();
+  }
+  window->Sync();
+  const QImage image = window->grab().toImage();
+  return !image.isNull() && image.save(QFile::decodeName(path), "PNG");
+}
 
 }  // namespace plat::qtb
