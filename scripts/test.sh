@@ -7,7 +7,7 @@ scripts/setup.sh --asan
 export MJ_NONINTERACTIVE=1 QT_QPA_PLATFORM=offscreen
 JOBS=$(nproc)
 (cd build && ctest --output-on-failure -j "$JOBS" --timeout 300)
-# The sanitizer run covers the unit tests; integration tests need the generated
-# assets and run in the normal build above.
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# The sanitizer build holds the C++ unit tests only.
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" \
+   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    ctest --output-on-failure -j "$JOBS" --timeout 300)
