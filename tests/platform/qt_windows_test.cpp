@@ -219,6 +219,7 @@ TEST_F(QtWindowsTest, WindowedControlsStackInTheirZOrderAndHiddenOnesVanish) {
   a.SetBackColor({255, 0, 0});
   auto& b = AddPx(f, std::make_unique<PictureBox>("B"), 30, 30, 50, 50);
   b.SetBackColor({0, 255, 0});
+  ShowAndExpose(f);  // the same widgets are restacked, not built anew
 
   EXPECT_EQ(Render(f).pixelColor(40, 40).rgb(), kGreen.rgb()) << "the later one on top";
   a.ZOrder(0);
@@ -229,6 +230,7 @@ TEST_F(QtWindowsTest, WindowedControlsStackInTheirZOrderAndHiddenOnesVanish) {
   const QImage img = Render(f);
   EXPECT_EQ(img.pixelColor(40, 40).rgb(), kRed.rgb()) << "hidden: the one below shows";
   EXPECT_EQ(img.pixelColor(70, 70).rgb(), kBack.rgb()) << "hidden: nothing of it remains";
+  f.Hide();
 }
 
 TEST_F(QtWindowsTest, MouseReachesTheControlUnderThePointerInItsOwnUnits) {
@@ -467,6 +469,11 @@ TEST_F(QtWindowsTest, ListBoxFollowsTheModelAndReportsSelectionAndClicks) {
   EXPECT_EQ(lw->count(), 0);
   EXPECT_EQ(lw->currentRow(), -1);
   EXPECT_TRUE(log.empty()) << "the model's own changes are not reported back as the user's";
+
+  for (int i = 0; i < 40; ++i) list.AddItem("line " + std::to_string(i));
+  list.SetTopIndex(25);
+  RepaintVisibleWindows();
+  EXPECT_EQ(lw->indexAt(QPoint(5, 3)).row(), 25) << "the top item is the model's TopIndex";
   f.Hide();
 }
 
@@ -528,6 +535,15 @@ TEST_F(QtWindowsTest, DraggingTheStripMovesTheWindowAndTheForm) {
   strip.Click = [&](int) { ++clicks; };
   QWidget* w = ShowAndExpose(f);
   ASSERT_NE(w, nullptr);
+
+  // The program moves it twice in a row (a balloon parked, then placed): the
+  // desktop's late reports of the first move do not move the form back.
+  f.Move(-200 * 15, 100 * 15);
+  f.Move(120 * 15, 90 * 15);
+  Pump();
+  EXPECT_EQ(w->pos(), QPoint(120, 90));
+  EXPECT_DOUBLE_EQ(f.Left(), 120 * 15);
+  EXPECT_DOUBLE_EQ(f.Top(), 90 * 15);
 
   w->move(150, 120);  // as the desktop moves it
   Pump();
