@@ -350,7 +350,7 @@ void FormWindow::Sync() {
       }
     }
   }
-  MatchFocus();
+  if (attached_) MatchFocus();  // a window that only renders takes no focus
 }
 
 void FormWindow::SyncContainer(const plat::Container& c, QWidget* parent, QPointF origin, bool enabled) {
