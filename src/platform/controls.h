@@ -36,7 +36,7 @@ enum : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 enum : int { kShiftMask = 1, kCtrlMask = 2, kAltMask = 4 };
 
 // Mouse pointer shapes; kPointerCustom is the window's own pointer picture.
-enum : int { kPointerDefault = 0, kPointerArrow = 1, kPointerHand = 15, kPointerCustom = 99 };
+enum : int { kPointerDefault = 0, kPointerArrow = 1, kPointerSizeAll = 15, kPointerCustom = 99 };
 
 struct MouseArgs {
   int button = 0;
@@ -292,8 +292,8 @@ class PictureBox : public Control, public Container {
   Color back_{255, 255, 255};
 };
 
-// An embedded web page. On this platform it shows its address as a link and
-// opens http(s) pages in the user's browser when clicked; it never runs code.
+// An embedded web page's place on the table. It keeps the address it was sent
+// to and shows only that address's host; it never loads or runs web content.
 class WebView : public Control {
  public:
   WebView(std::string name, int index = -1) : Control(ControlKind::WebView, std::move(name), index) {}

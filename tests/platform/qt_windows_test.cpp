@@ -569,13 +569,13 @@ TEST_F(QtWindowsTest, PointerAndToolTipFollowTheControlUnderTheMouse) {
   f.Move(0, 0, 200 * 15, 100 * 15);
   f.SetMouseIcon(Solid(16, 16, kRed));
   auto& hand = AddPx(f, std::make_unique<Image>("Hand"), 0, 0, 20, 20);
-  hand.SetMousePointer(kPointerHand);
+  hand.SetMousePointer(kPointerSizeAll);
   hand.SetToolTipText("出牌");
   auto& custom = AddPx(f, std::make_unique<Image>("Custom"), 30, 0, 20, 20);
   custom.SetMousePointer(kPointerCustom);
   custom.SetToolTipText("<b>bold</b>");
   auto& pic = AddPx(f, std::make_unique<PictureBox>("Pic"), 60, 0, 60, 60);
-  pic.SetMousePointer(kPointerHand);
+  pic.SetMousePointer(kPointerSizeAll);
   AddPx(pic, std::make_unique<Image>("InPic"), 5, 5, 20, 20);
   QWidget* w = ShowAndExpose(f);
   ASSERT_NE(w, nullptr);
@@ -586,10 +586,10 @@ TEST_F(QtWindowsTest, PointerAndToolTipFollowTheControlUnderTheMouse) {
     QPoint at;
     Qt::CursorShape shape;
   } cases[] = {
-      {"hand pointer", {5, 5}, Qt::PointingHandCursor},
+      {"four-way move pointer", {5, 5}, Qt::SizeAllCursor},
       {"the form's own pointer picture", {35, 5}, Qt::BitmapCursor},
       {"the form: arrow", {150, 50}, Qt::ArrowCursor},
-      {"an image in a picture box shows the box's pointer", {70, 10}, Qt::PointingHandCursor},
+      {"an image in a picture box shows the box's pointer", {70, 10}, Qt::SizeAllCursor},
   };
   for (const auto& c : cases) {
     QTest::mouseMove(win, c.at);

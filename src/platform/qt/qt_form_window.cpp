@@ -616,8 +616,8 @@ void FormWindow::ToolTip(QHelpEvent* e, QWidget* from) {
 
 QCursor FormWindow::CursorFor(int pointer) {
   switch (pointer) {
-    case plat::kPointerHand:
-      return QCursor(Qt::PointingHandCursor);
+    case plat::kPointerSizeAll:
+      return QCursor(Qt::SizeAllCursor);
     case plat::kPointerCustom: {
       const plat::PictureRef& icon = form_ ? form_->MouseIcon() : iconPicture_;
       const QImage* img = ImageOf(icon.get());
