@@ -26,19 +26,12 @@ from dataclasses import dataclass, field
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mjproto  # noqa: E402
+from scriptkit import Command, ScriptError, StepFailed, seconds  # noqa: E402
 from mjproto import FRAME_SIZE, Frame, FrameError  # noqa: E402
 
 DEFAULT_WAIT = 10.0      # seconds a wait, accept or wait disconnect allows
 SEND_TIMEOUT = 5.0       # seconds a blocked send may take
 SPLIT_PAUSE = 0.05       # seconds between the pieces of a split frame
-
-
-class ScriptError(Exception):
-    """A script line that cannot be parsed."""
-
-
-class StepFailed(Exception):
-    """A script step that did not succeed."""
 
 
 # ---------------------------------------------------------------------------
@@ -86,24 +79,6 @@ class Match:
         if self.password is not None:
             parts.append("password=...")
         return " ".join(parts) or "any frame"
-
-
-@dataclass
-class Command:
-    op: str
-    line: int
-    text: str
-    args: dict = field(default_factory=dict)
-
-
-def _seconds(text: str, what: str) -> float:
-    try:
-        value = float(text)
-    except ValueError:
-        raise ScriptError(f"{what} is not a number of seconds: {text!r}") from None
-    if not math.isfinite(value) or value < 0:
-        raise ScriptError(f"{what} must be a non-negative number of seconds: {text!r}")
-    return value
 
 
 def _int_in(text: str, lo: int, hi: int, what: str) -> int:
@@ -184,7 +159,7 @@ def _parse_wait(words) -> dict:
         kind = first
         words = words[1:]
     options = _split_options(words)
-    timeout = _seconds(options.pop("timeout"), "timeout") if "timeout" in options else DEFAULT_WAIT
+    timeout = seconds(options.pop("timeout"), "timeout") if "timeout" in options else DEFAULT_WAIT
     if kind == "disconnect":
         if options:
             raise ScriptError("wait disconnect takes only timeout=")
@@ -274,7 +249,7 @@ def parse_script(text: str) -> list:
             elif op in ("sleep", "expect_none"):
                 if not rest:
                     raise ScriptError(f"{op} needs a number of seconds")
-                args = {"seconds": _seconds(rest[0], op)}
+                args = {"seconds": seconds(rest[0], op)}
                 if op == "expect_none":
                     options = _split_options(rest[1:])
                     args["match"] = _match_options(options, login=False)
@@ -295,7 +270,7 @@ def parse_script(text: str) -> list:
                 options = _split_options(rest)
                 timeout = DEFAULT_WAIT
                 if "timeout" in options:
-                    timeout = _seconds(options.pop("timeout"), "timeout")
+                    timeout = seconds(options.pop("timeout"), "timeout")
                 if options:
                     raise ScriptError("accept takes only timeout=")
                 args = {"timeout": timeout}

@@ -22,10 +22,10 @@ import signal
 import subprocess
 import sys
 import time
-from dataclasses import dataclass, field
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import lobbylink  # noqa: E402
+from scriptkit import Command, ScriptError, StepFailed, seconds  # noqa: E402
 
 DEFAULT_WAIT = 10.0         # seconds a wait or expect_exit allows
 FIND_WINDOW_TIME = 5.0      # seconds a send looks for the client's window
@@ -35,14 +35,6 @@ TERMINATE_GRACE = 3.0       # seconds between SIGTERM and SIGKILL
 # Titles the client uses unless its command line switches on hosted mode.
 FIXED_LOBBY_TITLE = "Quorrin山庄"
 FIXED_CLIENT_CAPTION = "Velmora麻将"
-
-
-class ScriptError(Exception):
-    """A script line that cannot be parsed."""
-
-
-class StepFailed(Exception):
-    """A script step that did not succeed."""
 
 
 # ---------------------------------------------------------------------------
@@ -87,24 +79,6 @@ def titles_from_command_line(line: str):
 # Script
 
 
-@dataclass
-class Command:
-    op: str
-    line: int
-    text: str
-    args: dict = field(default_factory=dict)
-
-
-def _seconds(text: str, what: str) -> float:
-    try:
-        value = float(text)
-    except ValueError:
-        raise ScriptError(f"{what} is not a number of seconds: {text!r}") from None
-    if not math.isfinite(value) or value < 0:
-        raise ScriptError(f"{what} must be a non-negative number of seconds: {text!r}")
-    return value
-
-
 def _u32(text: str, what: str) -> int:
     try:
         value = int(text, 0)
@@ -147,7 +121,7 @@ def parse_command(line: str, number: int = 0):
             if "msg" not in options:
                 raise ScriptError("wait needs msg=<name|number>")
             message, wparam = _wanted_message(options["msg"])
-            timeout = _seconds(options["timeout"], "timeout") if "timeout" in options else DEFAULT_WAIT
+            timeout = seconds(options["timeout"], "timeout") if "timeout" in options else DEFAULT_WAIT
             args = {"message": message, "wparam": wparam, "timeout": timeout, "name": options["msg"]}
         elif op == "send":
             if not 1 <= len(rest) <= 3:
@@ -169,11 +143,11 @@ def parse_command(line: str, number: int = 0):
         elif op == "sleep":
             if len(rest) != 1:
                 raise ScriptError("sleep takes one number of seconds")
-            args = {"seconds": _seconds(rest[0], "sleep")}
+            args = {"seconds": seconds(rest[0], "sleep")}
         elif op == "expect_exit":
             if len(rest) > 1:
                 raise ScriptError("expect_exit takes at most a timeout")
-            args = {"timeout": _seconds(rest[0], "timeout") if rest else DEFAULT_WAIT}
+            args = {"timeout": seconds(rest[0], "timeout") if rest else DEFAULT_WAIT}
         else:
             raise ScriptError(f"unknown command {op!r}")
     except ScriptError as exc:
