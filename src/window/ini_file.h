@@ -1,0 +1,42 @@
+// classIniFile: one INI file at a time, with the Windows profile-string rules the
+// callers rely on. Section and key names match without regard to ASCII case and
+// surrounding blanks, the first match wins, a value is everything after the first
+// "=" with its surrounding blanks removed, and a missing file, section or key
+// reads as "". The file is stored in GBK with CRLF line ends, as the other
+// programs that share these files expect; text passes through GBK both ways.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace mj {
+
+class classIniFile {
+ public:
+  // Writes the value under the key: in place when the key exists, else as the
+  // last key of its section, else in a new section at the end of the file (the
+  // file is created when missing). A line break or NUL in a name or value is
+  // written as a blank, so that a value can never add lines of its own. A write
+  // that cannot be done is lost without notice.
+  void WriteIniKey(const std::string& strSection, const std::string& strKey, const std::string& strValue);
+  // The key's value, at most 1,023 bytes of GBK, trimmed of blanks; "" when the
+  // file, the section or the key is missing.
+  std::string GetIniKey(const std::string& strSection, const std::string& strKey) const;
+  void INIFileName(const std::string& New_IniPath) { path_ = New_IniPath; }
+  const std::string& INIFileName() const { return path_; }
+  // Deletes one key, or a whole section with its keys.
+  void DelIniKey(const std::string& SectionName, const std::string& KeyWord);
+  void DelIniSec(const std::string& SectionName);
+
+  // Directory and file name with exactly one separator between them.
+  static std::string JoinPath(const std::string& directory, const std::string& fileName);
+
+ private:
+  void SetIniPath(const std::string& directory, const std::string& fileName);
+  // The profile write: no key deletes the section, no value deletes the key.
+  void WriteProfile(const std::string& section, const std::optional<std::string>& key,
+                    const std::optional<std::string>& value);
+  std::string path_;
+};
+
+}  // namespace mj
