@@ -4,6 +4,7 @@
 #include "data/hand_results.h"
 #include "data/hand_state.h"
 #include "data/message_frame.h"
+#include "data/picture_tables.h"
 #include "data/player_info.h"
 #include "data/prop_state.h"
 #include "data/scheduler_channels.h"
@@ -11,7 +12,9 @@
 #include "data/seat_record.h"
 #include "data/sound_options.h"
 #include "data/startup_state.h"
+#include "data/table_geometry_state.h"
 #include "data/tile_flow_state.h"
+#include "data/wealth_state.h"
 
 namespace mj {
 
@@ -28,6 +31,9 @@ void ResetAllSharedState() {
   ResetPropState();
   ResetStartupState();
   ResetSchedulerChannels();
+  ResetPictureTables();
+  ResetTableGeometryState();
+  ResetWealthState();
 }
 
 }  // namespace mj
