@@ -1,10 +1,129 @@
 #include "connection/received_chat.h"
 
+#include <cstdint>
+#include <string>
+
+#include "data/message_frame.h"
+#include "data/player_info.h"
+#include "data/prop_state.h"
+#include "data/seat_record.h"
+#include "platform/text.h"
+#include "settlement/prop_plugin.h"
+#include "table/general_helpers.h"
+#include "table/table_model.h"
+#include "window/filt_chat.h"
+#include "window/huifu_form.h"
+#include "window/main_form.h"
+#include "window/speak_box.h"
+#include "window/talk_form.h"
+
 namespace mj {
+
+namespace {
+
+constexpr int kTextAt = 16;
+constexpr int kTextBytes = 200;  // 16..215
+constexpr int kMarkerAt = 236;
+constexpr uint32_t kPropMarkers[] = {272, 260};
+constexpr int kKindSecondList = 1;
+constexpr int kKindFirstList = 2;
+constexpr int kLogWidth = 44;
+constexpr std::size_t kTickerChars = 45;
+constexpr const char* kSaid = "说道： ";
+
+uint32_t PropFrameMarker() {
+  return static_cast<uint32_t>(Msg[kMarkerAt]) << 24 | static_cast<uint32_t>(Msg[kMarkerAt + 1]) << 16 |
+         static_cast<uint32_t>(Msg[kMarkerAt + 2]) << 8 | static_cast<uint32_t>(Msg[kMarkerAt + 3]);
+}
+
+// The addressee comes from another player's client: only a real seat code
+// names a player; anything else leaves the line unaddressed.
+bool IsSeatCode(int v) { return v == 1 || v == 2 || v == 4 || v == 8; }
+
+// The own nickname becomes "你"; an empty nickname has nothing to replace.
+std::string OwnNameAsYou(const std::string& line) {
+  const std::string& own = PlayerInfo[0].Nickname;
+  return own.empty() ? line : plat::ReplaceAll(line, own, "你");
+}
+
+// The balloon text of a phrase frame; empty when there is nothing to show.
+std::string BalloonPhrase(int kind, int r, const std::string& text) {
+  if (kind == kKindSecondList) return plat::ReplaceAll(text, PlayerInfo[r].Nickname + kSaid, "");
+  // The phrase number is the sender's: a number this client's list does not
+  // hold shows no balloon.
+  const plat::ListBox& list = huifu().List1;
+  const int number = info.value[3];
+  if (number < 1 || number > list.ListCount()) return "";
+  return list.List(number - 1);
+}
+
+void ShowBalloon(int r, const std::string& phrase) {
+  CreateSpeakBox(r);
+  frmSpeakBox* box = FindSpeakBox("speak" + std::to_string(r));
+  if (!box) return;
+  box->Show();
+  box->showMe(r, phrase, 210, 8, 4, 2000);
+}
+
+std::string LineText(const plat::ListBox& line) { return line.ListCount() > 0 ? line.List(0) : std::string(); }
+
+void SetLine(plat::ListBox& line, const std::string& text) {
+  line.Clear();
+  line.AddItem(text);
+}
+
+// Line 0 holds the previous entry, line 1 the newest.
+void AddToTicker(const std::string& text) {
+  plat::ListBox& line0 = MainForm->Sysmsg[0];
+  plat::ListBox& line1 = MainForm->Sysmsg[1];
+  const std::string previous = LineText(line1);
+  if (previous.empty()) {
+    SetLine(LineText(line0).empty() ? line0 : line1, text);
+  } else {
+    SetLine(line0, previous);
+    SetLine(line1, text);
+  }
+}
+
+}  // namespace
 
 // Filled in by the received-chat module.
 void HandleSeatNameFrame() {}
-// Filled in by the received-chat module.
-void HandleChatFrame() {}
+
+void HandleChatFrame() {
+  const uint32_t marker = PropFrameMarker();
+  for (uint32_t m : kPropMarkers) {
+    if (marker != m) continue;
+    if (Prop_GameDllState > 0 && PropPlugin) PropPlugin->Rec_MSG(Msg);
+    return;
+  }
+  const std::string text = plat::GbkFieldToUtf8(Msg.data() + kTextAt, kTextBytes);
+  const uint8_t senderCode = info.seatBit;
+  const int r = RelativeSeat(senderCode);
+  info.seatBit = static_cast<uint8_t>(r);
+
+  const int kind = info.value[0];
+  if (SeatRecord[0].SeatCode != 0 && r != 0 && (kind == kKindSecondList || kind == kKindFirstList)) {
+    const std::string phrase = BalloonPhrase(kind, r, text);
+    if (!phrase.empty() && MainForm && MainForm->WindowState() == plat::kWindowNormal) ShowBalloon(r, phrase);
+  }
+
+  std::string line = text;
+  const int addressee = info.value[1];
+  if (IsSeatCode(addressee)) {
+    const int a = RelativeSeat(static_cast<uint8_t>(addressee));
+    line = PlayerInfo[r].Nickname + "对" + PlayerInfo[a].Nickname + kSaid + text;
+    if (r == 0) line = OwnNameAsYou(line);
+    if (a == 0) line = OwnNameAsYou(line);
+  } else if (senderCode != 0 && r == 0) {
+    line = OwnNameAsYou(line);
+  }
+  line = FilterBannedWords(line);
+
+  plat::ListBox& log = Talk().Text1;
+  AddWrappedText(log, line, kLogWidth);
+  if (log.ListCount() > 0) log.SetTopIndex(log.ListCount() - 1);
+  if (MainForm) AddToTicker(plat::Left(line, kTickerChars));
+}
 
 }  // namespace mj

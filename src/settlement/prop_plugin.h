@@ -1,6 +1,7 @@
 // The prop plug-in component as the host calls it, and its shutdown.
 #pragma once
 
+#include "data/message_frame.h"
 #include "data/prop_state.h"
 #include "platform/numbers.h"
 
@@ -14,6 +15,8 @@ class PropComponent {
   virtual ~PropComponent() = default;
   // The plug-in shuts down; n is 1 when the table window unloads, else 0.
   virtual void InitExit(plat::Int16& n) = 0;
+  // A frame meant for the plug-in (a chat frame with the plug-in marker).
+  virtual void Rec_MSG(MessageFrame& frame) { (void)frame; }
 };
 
 // Shuts the plug-in down while it runs (state above 0); otherwise does nothing.

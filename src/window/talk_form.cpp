@@ -1,0 +1,95 @@
+#include "window/talk_form.h"
+
+#include <memory>
+
+#include "data/chat_state.h"
+#include "data/startup_state.h"
+#include "window/main_form.h"
+
+namespace mj {
+
+namespace {
+
+constexpr int kAltKey = 18;
+constexpr int kCKey = 67;
+constexpr int kSideWindowAlpha = 200;
+
+std::unique_ptr<TalkForm> g_talk;
+
+template <typename T>
+T& Make(plat::Container& parent, const char* name) {
+  return parent.Add(std::make_unique<T>(name));
+}
+
+}  // namespace
+
+TalkForm::TalkForm()
+    : plat::Form("Talk"), Text1(Make<plat::ListBox>(*this, "Text1")), Label1(Make<plat::Label>(*this, "Label1")) {
+  SetCaption("聊天");
+  Move(0, 0, 4785, 2715);
+  SetPicture(plat::LoadDesignPicture("talk"));
+  Text1.Move(120, 240, 4575, 2370);
+  Label1.Move(120, 0, 4575, 255);
+  Label1.Click = [this](int) { Label1_Click(); };
+  // The log list takes the keys of its window.
+  SetKeyPreview(true);
+  KeyDown = [this](int& key, int shift) { Text1_KeyDown(key, shift); };
+}
+
+void TalkForm::Form_Load() {
+  SetOpacity(kSideWindowAlpha);
+  if (MainForm) Move(0.3 * MainForm->Width(), 0.66 * MainForm->Height());
+}
+
+void TalkForm::Label1_Click() { Hide(); }
+
+void TalkForm::Text1_KeyDown(int KeyCode, int /*Shift*/) {
+  if (KeyCode == kAltKey) {
+    ChatLogKeys.altSeen = -1;
+  } else if (KeyCode == kCKey) {
+    ChatLogKeys.cSeen = -1;
+  } else {
+    ChatLogKeys.altSeen = 0;
+    ChatLogKeys.cSeen = 0;
+  }
+  if (ChatLogKeys.altSeen != 0 && ChatLogKeys.cSeen != 0) {
+    ChatLogKeys.altSeen = 0;
+    ChatLogKeys.cSeen = 0;
+    Hide();
+  }
+}
+
+TalkForm& Talk() {
+  if (!g_talk) {
+    g_talk = std::make_unique<TalkForm>();
+    g_talk->Form_Load();
+  }
+  return *g_talk;
+}
+
+TalkForm* TalkIfLoaded() { return g_talk.get(); }
+
+void UnloadTalk() { g_talk.reset(); }
+
+void PlaceChatSideWindow(plat::Form& window, bool smallScale) {
+  if (!MainForm) return;
+  const plat::PictureBox& pic = MainForm->Pic1;
+  if (smallScale)
+    window.Move(pic.Left() + MainForm->Left() + 0.22 * MainForm->Width(),
+                pic.Top() + MainForm->Top() + 0.6 * MainForm->Height());
+  else
+    window.Move(pic.Left() + MainForm->Left() + 0.3 * pic.Width(), pic.Top() + MainForm->Top() + 0.66 * pic.Height());
+}
+
+void Lbchat_Click() {
+  TalkForm& talk = Talk();
+  if (talk.Visible()) {
+    talk.Hide();
+    return;
+  }
+  talk.Show();
+  talk.SetStayOnTop(true);
+  PlaceChatSideWindow(talk, ScaleY < 1);
+}
+
+}  // namespace mj

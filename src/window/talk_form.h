@@ -1,0 +1,37 @@
+// The chat log window Talk: a small borderless side window over the table with
+// the log list Text1 and a title strip Label1 that closes it. It is created on
+// first use and afterwards only hidden and shown.
+#pragma once
+
+#include "platform/controls.h"
+
+namespace mj {
+
+class TalkForm : public plat::Form {
+ public:
+  TalkForm();
+
+  plat::ListBox& Text1;
+  plat::Label& Label1;
+
+  // Translucent, placed over the lower middle of the table window.
+  void Form_Load();
+  void Label1_Click();
+  // Alt then C, or C then Alt, with no other key between them, hides the log.
+  void Text1_KeyDown(int KeyCode, int Shift);
+};
+
+// The chat log window, created (loaded, still hidden) on first use.
+TalkForm& Talk();
+// The window when it exists, else null (nothing is created).
+TalkForm* TalkIfLoaded();
+// Shows or hides the chat log: the click on the label beside the chat box.
+void Lbchat_Click();
+// Destroys the window (the process's end, and between tests).
+void UnloadTalk();
+
+// Where a side window of the chat opens: over the lower middle of the table
+// area, or of the whole window at the small scale (twips).
+void PlaceChatSideWindow(plat::Form& window, bool smallScale);
+
+}  // namespace mj
