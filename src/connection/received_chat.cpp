@@ -87,8 +87,13 @@ void AddToTicker(const std::string& text) {
 
 }  // namespace
 
-// Filled in by the received-chat module.
-void HandleSeatNameFrame() {}
+void HandleSeatNameFrame() {
+  // One byte per character, appended: the seat's name was emptied before the
+  // group came. Bytes above 127 stand for the characters of the same number,
+  // as in the player-information frames' login names.
+  std::string& name = SeatNames[BitIndex(info.seatBit)];
+  for (int i = 16; i <= 31 && Msg[i] != 0; ++i) name += plat::ToUtf8(static_cast<char32_t>(Msg[i]));
+}
 
 void HandleChatFrame() {
   const uint32_t marker = PropFrameMarker();

@@ -1,6 +1,8 @@
 #include "data/shared_state.h"
 
 #include "data/connection_state.h"
+#include "data/gang_records.h"
+#include "data/hand_start_state.h"
 #include "data/hand_results.h"
 #include "data/hand_state.h"
 #include "data/message_frame.h"
@@ -9,6 +11,7 @@
 #include "data/prop_state.h"
 #include "data/scheduler_channels.h"
 #include "data/scheduler_state.h"
+#include "data/seating_state.h"
 #include "data/seat_record.h"
 #include "data/sound_options.h"
 #include "data/startup_state.h"
@@ -31,6 +34,9 @@ void ResetAllSharedState() {
   ResetPropState();
   ResetStartupState();
   ResetSchedulerChannels();
+  ResetSeatingState();
+  ResetHandStartState();
+  ResetGangRecords();
   ResetPictureTables();
   ResetTableGeometryState();
   ResetWealthState();

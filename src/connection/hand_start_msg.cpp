@@ -1,0 +1,170 @@
+#include "connection/hand_start_msg.h"
+
+#include "connection/frame_codec.h"
+#include "connection/lobby_link.h"
+#include "connection/player_info_msg.h"
+#include "data/hand_start_state.h"
+#include "data/hand_state.h"
+#include "data/scheduler_channels.h"
+#include "data/seat_record.h"
+#include "data/seating_state.h"
+#include "data/startup_state.h"
+#include "data/table_geometry_state.h"
+#include "data/wealth_state.h"
+#include "platform/msgbox.h"
+#include "platform/process.h"
+#include "platform/text.h"
+#include "platform/window_messages.h"
+#include "table/hand_setup.h"
+#include "table/picture_resources.h"
+#include "table/table_geometry.h"
+#include "table/table_model.h"
+#include "table/wall_layout.h"
+#include "window/main_form.h"
+
+namespace mj {
+
+namespace {
+
+constexpr uint32_t kHandStartNotice = 0x467;  // to the lobby: a hand starts
+constexpr const char* kDealerWinds = "北西南东北西南";
+constexpr const char* kAppTitle = "Velmora麻将";
+
+void SendHeldFrame(MessageFrame& frame, int arm) {
+  if (frame[3] > 0 && arm == 0) {
+    frame[6] = SeatRecord[0].SeatCode;
+    SendRawMessage(frame);
+    frame[3] = 0;
+  }
+}
+
+// What the hand start sees of the table before it waits: the waits run any
+// handler, and a leave or a connect order meanwhile ends this table.
+struct TableSession {
+  int loginSent = LoginSent;
+  bool Left() const { return InGame != -1 || (loginSent == 0 && LoginSent != 0); }
+};
+
+// The hand start stops on a table that was left while it waited; the walls it
+// has built come off again, as the leave's own clearing expects.
+void DropHandStart() {
+  ResetTileView();
+  ClearTable();
+}
+
+}  // namespace
+
+WallCursors ComputeWallCursors(int r, int d0, int d1, int d2, int d3) {
+  const plat::Int16 side = (r + 13 - d0 - d1) % 4;
+  const plat::Int16 head = ((side * 17 + d0 + d1 + d2 + d3) * 2) % 136;
+  const plat::Int16 tail = (head + 136 - 2) % 136;
+  const plat::Int16 markA = (head + 136 - 1) % 136;
+  const plat::Int16 markB = (markA + 136 - 11) % 136;
+  return {head, tail, markA, markB};
+}
+
+void HandleHandHeader(InfoRecord& info) {
+  TableWindow& form = *MainForm;
+  for (int i = 0; i <= 2; ++i) AnNiuPressed[i] = -1;
+  PrepareNextHand();
+  for (int i = 0; i <= 2; ++i) form.AnNiu[i].SetEnabled(false);
+  for (int i = 0; i <= 2; ++i) LoadGifResource(form.AnNiu[i], ButtonGifIds[2 * i + 1]);
+  const uint8_t dealer = info.seatBit & 15;
+  form.Zhuang.SetCaption(plat::Mid(kDealerWinds, BitIndex(dealer) + 1, 1));
+  form.Host.SetVisible(true);
+  form.Zhuang.SetVisible(true);
+  form.Zhuang.ZOrder(0);
+  WatchDealerSeat = dealer;
+  WildTile = info.value[2];
+  WatchDice[0] = info.value[0];
+  WatchDice[1] = info.value[1];
+}
+
+void HandleHandStart(InfoRecord& info) {
+  TableWindow& form = *MainForm;
+  // Everything needed of the frame, before the shows wait.
+  const uint8_t dealer = info.seatBit & 15;
+  const uint8_t doubling = Msg[16];
+
+  SendHeldFrame(HeldPropFrame, HoldPropArm);
+  SendHeldFrame(HeldPropFrame2, HoldPropArm2);
+  HoldPropArm = 0;
+  HoldCode21 = 0;
+  HandStarted = 1;
+  ShuffleAllowed = 0;
+  PropReinitDue = -1;
+  MustLeave = 0;
+  if (WatchMode == -1) PrepareNextHand();
+  plat::PostWindowMessage(LobbyWindowTitle, {kHandStartNotice, 0, 0});
+  InGame = -1;
+  for (int i = 0; i <= 3; ++i) form.OK[i].SetVisible(false);
+  HandNumber += 1;
+
+  const TableSession session;
+  ClearTable();
+  ShowWallShuffle();
+  if (session.Left()) return DropHandStart();
+
+  bool found = false;
+  for (int r = 0; r <= 3; ++r) {
+    if (SeatRecord[r].SeatCode != dealer) continue;
+    found = true;
+    SeatRecord[r].Dealer = -1;
+    plat::FixedArray<plat::Int16, 0, 3> dice;
+    for (int i = 0; i <= 3; ++i) dice[i] = info.value[i];
+    ThrowDice(dice);
+    for (int i = 0; i <= 3; ++i) info.value[i] = dice[i];
+    if (session.Left()) return DropHandStart();
+    const WallCursors c = ComputeWallCursors(r, dice[0], dice[1], dice[2], dice[3]);
+    WallHead = c.head;
+    WallTail = c.tail;
+    WallTailMarkA = c.markA;
+    WallTailMarkB = c.markB;
+    break;
+  }
+  RelayWallTail(WallTailMarkA, WallTailMarkB, true);
+
+  DiceDoubling = doubling;
+  if (doubling != 0) {
+    for (int i = 0; i <= 2; ++i) form.lbfont[i].SetVisible(false);
+    form.lblDifen.SetCaption(plat::NumberText(static_cast<long long>(info.value[2] + info.value[3])));
+    form.lblDifen.SetVisible(true);
+    form.imgBeishu.SetVisible(true);
+    LoadGifResource(form.imgsezi[0], SmallDiceGifIds[info.value[2] - 1]);
+    LoadGifResource(form.imgsezi[1], SmallDiceGifIds[info.value[3] - 1]);
+    form.imgsezi[0].SetVisible(true);
+    form.imgsezi[1].SetVisible(true);
+  } else {
+    form.lblDifen.SetVisible(false);
+    form.imgBeishu.SetVisible(false);
+    form.imgsezi[0].SetVisible(false);
+    form.imgsezi[1].SetVisible(false);
+    for (int i = 0; i <= 2; ++i) {
+      form.lbfont[i].SetVisible(false);
+      form.lbfont[i].ZOrder(0);
+    }
+  }
+
+  const bool wealth = WealthMultiple != 0;
+  if (wealth) WealthCaption = form.lbwealth.Caption();
+  form.Imgwealth.SetVisible(wealth);
+  form.lbwealth.SetVisible(wealth);
+
+  if (!found) {
+    plat::MsgBox("有玩家退出，游戏结束！", plat::kMbOk, kAppTitle);
+    RestoreLobbyWindow();
+    plat::EndProcess();
+  }
+
+  form.ZhiNan.SetVisible(true);
+  form.Host.SetVisible(true);
+  form.Zhuang.SetVisible(true);
+  form.Zhuang.ZOrder(0);
+  for (int i = 0; i <= 4; ++i) {
+    form.Operation[i].SetVisible(false);
+    form.Operation[i].SetEnabled(false);
+    LoadGifResource(form.Operation[i], ClaimButtonGifIds[3 * i]);
+  }
+}
+
+}  // namespace mj

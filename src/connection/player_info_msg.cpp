@@ -1,0 +1,342 @@
+#include "connection/player_info_msg.h"
+
+#include <chrono>
+#include <random>
+
+#include "data/hand_state.h"
+#include "data/prop_state.h"
+#include "data/scheduler_channels.h"
+#include "data/seat_record.h"
+#include "data/seating_state.h"
+#include "data/startup_state.h"
+#include "data/wealth_state.h"
+#include "platform/errors.h"
+#include "platform/text.h"
+#include "platform/window_messages.h"
+#include "platform/process.h"
+#include "table/general_helpers.h"
+#include "table/hand_setup.h"
+#include "table/picture_resources.h"
+#include "table/table_geometry.h"
+#include "table/table_model.h"
+#include "window/main_form.h"
+
+namespace mj {
+
+namespace {
+
+constexpr int kOwnFullRecord = 15;
+constexpr int kContinuePicture = 6;  // ButtonGifIds element of "continue"
+
+std::string NarrowField(const MessageFrame& f, int first, int width) {
+  return NarrowFieldText(&f[first], width);
+}
+
+// A field read two bytes per character, up to its first zero byte; a last
+// single byte before the zero has no second half and is dropped.
+std::string WideField(const MessageFrame& f, int first, int width) {
+  int len = 0;
+  while (len < width && f[first + len] != 0) ++len;
+  return plat::GbkWideFieldToUtf8(&f[first], static_cast<std::size_t>(len & ~1));
+}
+
+// Unsigned little-endian amount accumulated into a float.
+double Amount(const MessageFrame& f, int first) {
+  double v = 0;
+  for (int i = first + 7; i >= first; --i) v = v * 256 + f[i];
+  return v;
+}
+
+// Little-endian count; 2^31 or more does not fit and raises overflow.
+plat::Int32 Count(const MessageFrame& f, int first) {
+  long long v = 0;
+  for (int i = first + 3; i >= first; --i) v = v * 256 + f[i];
+  return plat::Int32(v);
+}
+
+int32_t Signed32(const MessageFrame& f, int first) {
+  uint32_t v = 0;
+  for (int i = first + 3; i >= first; --i) v = v * 256u + f[i];
+  return static_cast<int32_t>(v);
+}
+
+bool TwoDigits(const std::string& s) {
+  return s.size() == 2 && s[0] >= '0' && s[0] <= '9' && s[1] >= '0' && s[1] <= '9';
+}
+
+int Digit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
+
+// The lobby window minimised; ends the process when a lobby title is set and
+// no such window exists.
+void MinimizeLobby() {
+  if (plat::Trim(LobbyWindowTitle).empty()) return;
+  if (!plat::FindWindowByTitle(LobbyWindowTitle)) plat::EndProcess();
+  plat::PostWindowMessage(LobbyWindowTitle, {plat::kWmSysCommand, plat::kScMinimize, 0});
+}
+
+void HideSeatShuffle(TableWindow& form) {
+  if (form.TimerShuffle.Enabled() || form.LblShuffle.Visible() || ShufflePending != 0) {
+    form.TimerShuffle.SetEnabled(false);
+    form.LblShuffle.SetVisible(false);
+    form.ImgShuffle.SetVisible(false);
+    ShufflePending = 0;
+    ShuffleRunning = 0;
+  }
+  form.WebBrowser2.SetVisible(false);
+}
+
+void ShowWealthSign(TableWindow& form, bool on) {
+  form.Imgwealth.SetVisible(on);
+  form.lbwealth.SetVisible(on);
+}
+
+// Where a player-information frame goes: a relative seat, the own seat's
+// short record, or nowhere.
+enum : int { kIgnored = -1, kOwnShortRecord = -2 };
+
+int RouteSeatField(TableWindow& form, int field) {
+  if (field == kOwnFullRecord) return 0;
+  if (field == SeatRecord[0].SeatCode) return kOwnShortRecord;
+  if (field == 1 || field == 2 || field == 4 || field == 8)
+    return (BitIndex(SeatRecord[0].SeatCode) + 4 - BitIndex(static_cast<uint8_t>(field))) % 4;
+  if (field == 0) {
+    if (OtherPlayerCount < 1) return 1;
+    for (int r = 1; r <= 3; ++r)
+      if (form.Nid[r].Caption().empty()) return r;
+  }
+  // A seat-less player with no free seat, or a seat field that names no seat:
+  // writing it anywhere would overwrite the own record.
+  return kIgnored;
+}
+
+void FirstFullTable() {
+  WindDrawPending = 0;
+  SeatFrameCount = 5;
+  ShowSeatWindDraw(BitIndex(SeatRecord[0].SeatCode));
+  ShowCompass();
+  AnNiuPressed[5] = 0;
+  AnNiuPressed[6] = 0;
+  AssignVoices(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+}
+
+}  // namespace
+
+std::string NarrowFieldText(const uint8_t* bytes, int width) {
+  std::string out;
+  for (int i = 0; i < width && bytes[i] != 0; ++i) out += plat::ToUtf8(static_cast<char32_t>(bytes[i]));
+  return out;
+}
+
+void ParseUserInfo(PlayerInfoRec& info, const MessageFrame& frame) {
+  info.Nickname = plat::GbkFieldToUtf8(&frame[16], 32);
+  info.FaceCode = NarrowField(frame, 48, 16);
+  if (info.FaceCode.empty()) info.FaceCode = "m1";
+  info.Sex = frame[64];
+  info.Locality = WideField(frame, 72, 8);
+  info.Points = Amount(frame, 80);
+  info.Credit = Amount(frame, 88);
+  info.Coins = Amount(frame, 96);
+  info.LevelTitle = WideField(frame, 112, 16);
+  info.LoginCount = Count(frame, 152);
+  info.DropCount = Count(frame, 156);
+  info.Wins = Count(frame, 160);
+  info.Losses = Count(frame, 164);
+  info.LoginName = NarrowField(frame, 168, 16);
+  info.Tag = WideField(frame, 184, 24);
+  info.VoiceDialect = NarrowField(frame, 210, 8);
+  info.VoiceCode = NarrowField(frame, 218, 8);
+  if (!TwoDigits(info.VoiceDialect)) info.VoiceDialect = "00";
+  if (!TwoDigits(info.VoiceCode)) info.VoiceCode = "10";
+  info.UserId = Amount(frame, 226);
+}
+
+int FaceIndex(const std::string& faceCode) {
+  int f = -1;
+  if (faceCode.size() == 2) {
+    const int d = Digit(faceCode[1]);
+    if (d >= 0) f = d - 1;
+  } else if (faceCode.size() == 3) {
+    const int d1 = Digit(faceCode[1]), d2 = Digit(faceCode[2]);
+    if (d1 >= 0 && d2 >= 0) f = d1 * 10 + d2 - 1;
+  }
+  if (f < 0 || f > 9) f = 0;
+  if (!faceCode.empty() && faceCode[0] == 'w') f += 10;
+  return f;
+}
+
+bool MapSeatsFromNames() {
+  int own = -1;
+  for (int v = 3; v >= 0; --v)
+    if (SeatNames[v] == SeatRecord[0].name) {
+      own = v;
+      break;
+    }
+  if (own < 0) return false;
+  for (int m = 0; m <= 3; ++m) {
+    SeatRecord[m].SeatCode = PowerOfTwo((own + 4 - m) % 4);
+    SeatRecord[m].name = SeatNames[BitIndex(SeatRecord[m].SeatCode)];
+  }
+  return true;
+}
+
+void AssignVoices(uint32_t seed) {
+  static const char* const kMale[] = {"10", "30", "10", "10", "30"};
+  static const char* const kFemale[] = {"10", "20", "30", "10", "20", "30"};
+  MaleVoiceTaken.Fill(0);
+  FemaleVoiceTaken.Fill(0);
+  std::mt19937 gen(seed);
+  auto pick = [&gen](plat::FixedArray<plat::Int16, 0, 5>& taken, int n) {
+    int k = std::uniform_int_distribution<int>(0, n - 1)(gen);
+    if (taken[k] != 0)
+      for (int i = 0; i < n; ++i)
+        if (taken[i] == 0) {
+          k = i;
+          break;
+        }
+    taken[k] = -1;
+    return k;
+  };
+  for (int s = 0; s <= 3; ++s) {
+    PlayerInfoRec& p = PlayerInfo[s];
+    if (p.Sex == 1) {
+      p.VoiceDialect = "00";
+      p.VoiceCode = kMale[pick(MaleVoiceTaken, 5)];
+    } else if (p.Sex == 0) {
+      p.VoiceDialect = "00";
+      p.VoiceCode = kFemale[pick(FemaleVoiceTaken, 6)];
+    }
+    SavedVoiceCode[s] = p.VoiceCode;
+    p.VoicePart = p.Sex != 0 ? 3 : 2;
+  }
+}
+
+void UpdateWealthCaption() {
+  TableWindow& form = *MainForm;
+  const int32_t value = MinPositiveWealth();
+  form.lbwealth.SetCaption(plat::NumberText(static_cast<long long>(value)));
+  plat::Font font = form.lbwealth.Font();
+  const bool big = value > 99;
+  font.points = big ? 13 : 18;
+  form.lbwealth.SetFont(font);
+  double left, top;
+  if (ScaleX >= 1) {
+    left = big ? (56 - 4) * ScaleX : 56 * ScaleX;
+    top = big ? (619 + 3) * ScaleY : 618 * ScaleY;
+  } else {
+    left = big ? (56 - 4) * ScaleX + 10 : 56 * ScaleX + 8;
+    top = big ? (620 + 3) * ScaleY : 620 * ScaleY;
+  }
+  form.lbwealth.Move(left, top);
+  ShowWealthSign(form, true);
+}
+
+void PrepareNextHand() {
+  ResetTileView();
+  ClearTable();
+  ResetTableState();
+  NextHandPrepared = -1;
+}
+
+void HandleSeatNames(InfoRecord&) {
+  TableWindow& form = *MainForm;
+  ShuffleAllowed = 0;
+  if (WatchMode == 0) form.TimerKeepAlive.SetEnabled(false);
+  for (int i = 0; i <= 3; ++i) form.OK[i].SetVisible(false);
+  SeatFrameCount += 1;
+  WindDrawPending = -1;
+  if (SeatFrameCount != 4) return;
+  SeatFrameCount = 0;
+  LoadGifResource(form.AnNiu[2], ButtonGifIds[kContinuePicture]);
+  AnNiuPressed[2] = -1;
+  MapSeatsFromNames();
+  // The prop plug-in's ClearUser for seats 1-3 belongs here while the plug-in runs.
+}
+
+void HandlePlayerInfo(InfoRecord& info) {
+  TableWindow& form = *MainForm;
+  info.seatBit = info.seatBit & 15;
+  MustLeave = 0;
+  if (WatchMode == -1) {
+    int slot = 0;
+    while (slot <= 3 && WatchInfoFrames(slot, 3) != 0) ++slot;
+    if (slot > 3) plat::RaiseSubscript(slot, 0, 3);  // a fifth frame finds no free slot
+    for (int i = 0; i < kFrameSize; ++i) WatchInfoFrames(slot, i) = Msg[i];
+    // The watch-mode seating seats the four collected frames; until it does,
+    // they wait here and nothing is seated.
+    return;
+  }
+  const int route = RouteSeatField(form, info.seatBit);
+  if (route == kIgnored) return;
+
+  HideSeatShuffle(form);
+  const std::string loginName = NarrowField(Msg, 168, 16);
+  if (WindDrawPending == -1) SeatFrameCount += 1;
+
+  if (route == kOwnShortRecord) {
+    // Only the plug-in registration and the wealth sign change.
+    WealthMultiple = Signed32(Msg, 234);
+    if (WealthMultiple != 0) {
+      SeatWealth[0] = WealthMultiple;
+      form.lbwealth.SetCaption(plat::NumberText(static_cast<long long>(MinPositiveWealth())));
+      ShowWealthSign(form, true);
+    } else {
+      ShowWealthSign(form, false);
+    }
+  } else {
+    const int r = route;
+    if (info.seatBit == kOwnFullRecord) AnNiuPressed[2] = 0;
+    if (info.seatBit == 0) {
+      OtherPlayerCount += 1;
+      if (OtherPlayerCount == 3 && HandStarted == 0) {
+        form.SetWindowState(plat::kWindowNormal);
+        MinimizeLobby();
+        form.Show();
+      }
+    }
+    SeatRecord[r].name = loginName;
+    if (Msg[208] == 1) {
+      form.OK[r].SetVisible(true);
+      form.OK[r].ZOrder(0);
+    }
+    ParseUserInfo(PlayerInfo[r], Msg);
+    // The prop plug-in is switched off for good by the frame's flag or the props
+    // switch; its start and the seat's registration belong to the plug-in host.
+    if (Msg[255] != 0 || Prop_swicth != 1) Prop_GameDllState = -1;
+
+    if (HandStarted > 0 && form.OK[1].Visible() && form.OK[2].Visible() && form.OK[3].Visible()) {
+      LoadGifResource(form.AnNiu[2], ButtonGifIds[kContinuePicture]);
+      AnNiuPressed[2] = -1;
+      PrepareNextHand();
+    }
+
+    const PlayerInfoRec& p = PlayerInfo[r];
+    const int f = FaceIndex(p.FaceCode);
+    LoadGifResource(form.Tou[r], FaceGifIds[f]);
+    form.Nid[r].SetCaption("[" + p.Tag + "] " + p.Nickname);
+    form.Cash[r].SetCaption(plat::NumberText(p.Coins) + "金币");
+    form.Level[r].SetCaption(p.LevelTitle);
+    ScoreHead[r].name = p.Nickname;
+    ScoreHead[r].PicIndex = std::to_string(f);
+
+    if (OtherPlayerCount == 3 && NextHandPrepared == 0) {
+      PrepareNextHand();
+      form.Sysmsg[0].Clear();
+      form.Sysmsg[0].AddItem("游戏将在15秒内开始");
+    }
+
+    WealthMultiple = Signed32(Msg, 234);
+    form.lbfont[0].SetVisible(Msg[238] != 0);
+    if (WealthMultiple != 0) {
+      form.lbfont[1].SetVisible(true);
+      form.lbfont[2].SetVisible(true);
+      SeatWealth[r] = WealthMultiple;
+      UpdateWealthCaption();
+    } else {
+      ShowWealthSign(form, false);
+    }
+  }
+
+  if (WindDrawPending == -1 && SeatFrameCount == 4) FirstFullTable();
+}
+
+}  // namespace mj
