@@ -8,6 +8,7 @@
 #include "connection/proxy_client.h"
 #include "connection/received_chat.h"
 #include "data/connection_state.h"
+#include "data/message_codes.h"
 #include "data/scheduler_state.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
@@ -18,9 +19,6 @@ namespace mj {
 
 namespace {
 
-constexpr int kCodeSeatName = 3;
-constexpr int kCodeSettleItem = 17;
-constexpr int kCodeChat = 19;
 
 constexpr int kTokenAtSendInfo = 259;
 constexpr int kTokenAtRaw = 260;
@@ -71,7 +69,7 @@ void DecodeHeader(const MessageFrame& m, InfoRecord& out) {
   out.byte5 = m[5];
   out.seatBit = m[6] & 0x0F;
   out.byte7 = m[7];
-  const bool fullValues = out.code == kCodeSettleItem;
+  const bool fullValues = out.code == MSG_SETTLE_ITEM;
   for (int k = 0; k < 4; ++k) {
     const uint8_t hi = m[8 + 2 * k];
     const uint8_t lo = m[9 + 2 * k];
@@ -131,9 +129,9 @@ bool ReceiveMessage(NetRing& ring) {
   if (Waiting(read, ReceiveWritePos) < kFrameSize) return false;
   CopyOut(ring, read, Msg.data(), kFrameSize);
   DecodeHeader(Msg, info);
-  if (info.code == kCodeSeatName)
+  if (info.code == MSG_SEAT_NAME)
     HandleSeatNameFrame();
-  else if (info.code == kCodeChat)
+  else if (info.code == MSG_CHAT)
     HandleChatFrame();
   ReceiveReadPos = Advance(read, kFrameSize);
   return true;
@@ -152,7 +150,7 @@ bool SendInfo(const InfoRecord& record) {
     frame[8 + 2 * k] = static_cast<uint8_t>(v >> 8);
     frame[9 + 2 * k] = static_cast<uint8_t>(v & 0xFF);
   }
-  if (code == kCodeChat) {
+  if (code == MSG_CHAT) {
     if (ChatText.empty()) return false;
     WriteChatText(frame);
     ChatText.clear();

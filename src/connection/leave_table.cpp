@@ -1,8 +1,148 @@
 #include "connection/leave_table.h"
 
+#include "connection/window_proc.h"
+#include "data/hand_state.h"
+#include "data/lobby_link_state.h"
+#include "data/message_codes.h"
+#include "data/player_info.h"
+#include "data/prop_state.h"
+#include "data/scheduler_channels.h"
+#include "data/scheduler_state.h"
+#include "data/seating_state.h"
+#include "data/seat_record.h"
+#include "data/startup_state.h"
+#include "platform/event_loop.h"
+#include "settlement/prop_plugin.h"
+#include "settlement/record_boards.h"
+#include "table/general_helpers.h"
+#include "window/main_form.h"
+
 namespace mj {
 
-// Filled in by the leave-table module.
-void ResetTable() {}
+namespace {
+
+// How long the socket may take to report itself closed before the wait looks again.
+constexpr int64_t kCloseCheckMs = 50;
+
+void StopScheduler(TableWindow& form) {
+  SendOn = 0;
+  ReceiveOn = 0;
+  ConnectOn = 0;
+  WatchdogOn = 0;
+  WatchdogTicks = 0;
+  ReplyCountdownOn = 0;
+  ContinueCountdownOn = 0;
+  BalloonOn = 0;
+  form.TimerBong.SetEnabled(false);
+  form.TimerKeepAlive.SetEnabled(false);
+}
+
+template <typename T, typename F>
+void ForSeats(plat::ControlArray<T>& array, F&& f) {
+  for (int i = 0; i <= 3; ++i)
+    if (array.Exists(i)) f(array[i]);
+}
+
+void ForgetPlayers(TableWindow& form) {
+  ForSeats(form.Tou, [](plat::Image& c) { c.SetPicture(nullptr); });
+  ForSeats(form.Nid, [](plat::Label& c) { c.SetCaption(""); });
+  ForSeats(form.Cash, [](plat::Label& c) { c.SetCaption(""); });
+  ForSeats(form.Level, [](plat::Label& c) { c.SetCaption(""); });
+  for (int i = 0; i <= 3; ++i) {
+    SeatRecord[i].name.clear();
+    SeatRecord[i].SeatCode = 0;
+    // The login name, the tag, the voice and the user id stay: they belong to
+    // the player, not to this table.
+    PlayerInfoRec& p = PlayerInfo[i];
+    p.Nickname.clear();
+    p.FaceCode.clear();
+    p.Locality.clear();
+    p.LevelTitle.clear();
+    p.Sex = 0;
+    p.Points = 0;
+    p.Credit = 0;
+    p.Coins = 0;
+    p.LoginCount = 0;
+    p.DropCount = 0;
+    p.Wins = 0;
+    p.Losses = 0;
+  }
+  ForSeats(form.OK, [](plat::Image& c) { c.SetVisible(false); });
+}
+
+}  // namespace
+
+LeaveGuard::LeaveGuard() { ++LeaveDepth; }
+LeaveGuard::~LeaveGuard() { --LeaveDepth; }
+
+bool LeavingTable() { return LeaveDepth > 0; }
+
+void ConnectIfPutOff() {
+  if (LeaveDepth > 0 || !ConnectAfterLeave) return;
+  ConnectAfterLeave = false;
+  ConnectOrder();
+}
+
+void SendQuitTable() {
+  {
+    LeaveGuard leaving;
+    TableWindow& form = *MainForm;
+    MessageFrame quit;
+    quit.Fill(0);
+    quit[3] = MSG_TABLE_STATUS;
+    quit[6] = SeatRecord[0].SeatCode;
+    StopScheduler(form);
+    form.Winsock1.SendData(quit.data(), kFrameSize);
+    WaitSeconds(Reconnected ? 0.8f : 0.4f);
+    g_bCanRecon = 0;
+    form.LblShuffle.SetVisible(false);
+    form.ImgShuffle.SetVisible(false);
+    form.TimerShuffle.SetEnabled(false);
+    ShufflePending = 0;
+    ShuffleRunning = 0;
+    form.WebBrowser2.SetVisible(false);
+  }
+  ConnectIfPutOff();
+}
+
+void ResetTable() {
+  {
+    LeaveGuard leaving;
+    TableWindow& form = *MainForm;
+    InGame = 0;
+    AnNiuPressed[2] = -1;  // counts as used until the next connect order
+    StopScheduler(form);
+    form.Sysmsg[0].Clear();
+    if (form.Sysmsg.Exists(1)) form.Sysmsg[1].Clear();
+    HoldCode21 = 0;
+
+    form.Winsock1.Close();
+    LoginSent = 0;
+    while (form.Winsock1.State() == plat::kSockConnected) {
+      plat::DoEvents();
+      if (form.Winsock1.State() == plat::kSockConnected) plat::Backend().WaitForEvents(plat::NowMs() + kCloseCheckMs);
+    }
+
+    ForgetPlayers(form);
+    ClearRecordBoards();
+    ForSeats(form.Speak, [](plat::Image& c) { c.SetVisible(false); });
+    form.Words.SetVisible(false);
+
+    OtherPlayerCount = 0;
+    InGame = 0;
+    TimeoutCount = 0;
+    NextHandPrepared = 0;
+    MustLeave = 0;
+    if (Prop_GameDllState > 0) ExitPropPlugin(0);
+    form.lbwealth.SetCaption("0");
+    form.lbwealth.SetVisible(false);
+    form.Imgwealth.SetVisible(false);
+    for (int i = 0; i <= 3; ++i) SeatWealth[i] = 0;
+    form.Chat.SetText("");
+    form.SetWindowState(plat::kWindowMinimized);
+    HandNumber = 0;
+  }
+  ConnectIfPutOff();
+}
 
 }  // namespace mj

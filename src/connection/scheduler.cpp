@@ -8,6 +8,7 @@
 #include "connection/lobby_link.h"
 #include "connection/reconnect.h"
 #include "data/hand_state.h"
+#include "data/message_codes.h"
 #include "data/prop_state.h"
 #include "data/scheduler_channels.h"
 #include "data/scheduler_state.h"
@@ -17,7 +18,6 @@
 #include "platform/numbers.h"
 #include "platform/process.h"
 #include "platform/text.h"
-#include "platform/window_messages.h"
 #include "settlement/hand_totals.h"
 #include "settlement/prop_plugin.h"
 #include "settlement/prop_show.h"
@@ -35,10 +35,6 @@ std::function<void(InfoRecord&)> TickDispatchHook;
 
 namespace {
 
-constexpr int kCodeReady = 16;
-constexpr int kCodePlayerLeft = 21;
-constexpr int kCodeKeepAlive = 24;
-constexpr int kCodePlugin = 45;
 constexpr int kHeldKind1 = 129;
 constexpr int kHeldKind2 = 386;
 constexpr int kSilentLimit = 5000;
@@ -77,13 +73,13 @@ void SendStep(TableWindow& form) {
     } else if (form.Winsock1.State() == plat::kSockConnected) {
       MessageFrame frame;
       TakeQueuedFrame(frame);
-      const int quotient = frame[3] == kCodePlugin
+      const int quotient = frame[3] == MSG_PLUGIN
                                ? static_cast<int>(plat::IntDiv(static_cast<int16_t>(frame[8] << 8 | frame[9]), 8))
                                : 0;
-      if (frame[3] == kCodePlugin && quotient == kHeldKind1 && HoldPropArm) {
+      if (frame[3] == MSG_PLUGIN && quotient == kHeldKind1 && HoldPropArm) {
         HeldPropFrame = frame;
         HoldPropArm = 0;
-      } else if (frame[3] == kCodePlugin && quotient == kHeldKind2 && HoldPropArm2 && !InGame) {
+      } else if (frame[3] == MSG_PLUGIN && quotient == kHeldKind2 && HoldPropArm2 && !InGame) {
         HeldPropFrame2 = frame;
         HoldPropArm2 = 0;
       } else {
@@ -100,7 +96,7 @@ void SendStep(TableWindow& form) {
 }
 
 void LeaveSilentTable(TableWindow& form) {
-  if (!plat::FindWindowByTitle(LobbyWindowTitle)) plat::EndProcess();
+  if (!LobbyWindowExists()) plat::EndProcess();
   form.Sysmsg[0].Clear();
   form.Sysmsg[0].AddItem("已经与服务器断开连接，请重新入座！");
   if (PluginRuns()) ExitPropPlugin(0);
@@ -126,7 +122,7 @@ void ReceiveStep(TableWindow& form) {
     if (!g_dispatching && ReceiveWaitingBytes() >= kFrameSize) {
       const int32_t head = ReceiveReadPos;
       ReceiveMessage(ReceiveRing);
-      if (HoldCode21 && info.code == kCodePlayerLeft) {
+      if (HoldCode21 && info.code == MSG_PLAYER_LEFT) {
         ReceiveReadPos = head;
         if (info.seatBit != SeatRecord[0].SeatCode && !form.TimerKeepAlive.Enabled())
           form.TimerKeepAlive.SetEnabled(true);
@@ -238,7 +234,7 @@ void ContinueCountdownStep(TableWindow& form) {
         NextHandPrepared = -1;
       }
       InfoRecord ready;
-      ready.code = kCodeReady;
+      ready.code = MSG_TABLE_STATUS;
       ready.seatBit = SeatRecord[0].SeatCode;
       ready.value[3] = 1;
       SendInfo(ready);
@@ -254,7 +250,7 @@ void WatchdogStep(TableWindow& form) {
   if (WatchdogTicks >= 2 && WatchdogOn) {
     if (form.Winsock1.State() != plat::kSockConnected) {
       if (PluginRuns()) PropRecState(3, false, 0);
-      if (!plat::FindWindowByTitle(LobbyWindowTitle)) plat::EndProcess();
+      if (!LobbyWindowExists()) plat::EndProcess();
       if (g_bCanRecon) {
         ServerLinkUp = 0;
         WatchdogOn = 0;
@@ -418,7 +414,7 @@ void TimerBong_Timer() {
 
 void TimerKeepAlive_Timer() {
   InfoRecord keepAlive;
-  keepAlive.code = kCodeKeepAlive;
+  keepAlive.code = MSG_KEEP_ALIVE;
   keepAlive.seatBit = SeatRecord[0].SeatCode;
   SendInfo(keepAlive);
 }

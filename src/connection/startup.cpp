@@ -8,6 +8,7 @@
 #include "connection/window_proc.h"
 #include "data/connection_state.h"
 #include "data/hand_state.h"
+#include "data/message_codes.h"
 #include "data/player_info.h"
 #include "data/prop_state.h"
 #include "data/scheduler_channels.h"
@@ -31,7 +32,6 @@ namespace mj {
 namespace {
 
 constexpr int kTwips = 15;
-constexpr int kLoginCode = 18;
 constexpr int kAccountAt = 16;
 constexpr int kPasswordAt = 32;
 // The account must end before the password starts, and the password before
@@ -267,7 +267,7 @@ void BuildLoginFrame(const std::string& account, const std::string& password) {
   const std::vector<uint8_t> a = SingleByteCodes(account, kAccountMax);
   const std::vector<uint8_t> p = SingleByteCodes(password, kPasswordMax);
   LoginFrame[2] = 0;
-  LoginFrame[3] = kLoginCode;
+  LoginFrame[3] = MSG_LOGIN;
   LoginFrame[14] = 1;
   for (std::size_t i = 0; i < a.size(); ++i) LoginFrame[kAccountAt + static_cast<int>(i)] = a[i];
   for (std::size_t i = 0; i < p.size(); ++i) LoginFrame[kPasswordAt + static_cast<int>(i)] = p[i];

@@ -1,12 +1,129 @@
 #include "connection/window_proc.h"
 
+#include <cstdio>
+
+#include "connection/frame_codec.h"
+#include "connection/leave_table.h"
+#include "connection/lobby_link.h"
+#include "connection/proxy_connect.h"
+#include "data/connection_state.h"
+#include "data/hand_state.h"
+#include "data/lobby_link_state.h"
+#include "data/picture_tables.h"
+#include "data/scheduler_channels.h"
+#include "data/startup_state.h"
+#include "table/picture_resources.h"
+#include "window/main_form.h"
+
 namespace mj {
 
-// Filled in by the lobby-link module.
-void MainWndProc(const plat::WindowMessage&) {}
-// Filled in by the lobby-link module.
-void HookMainWndProc() {}
-// Filled in by the lobby-link module.
-void UnhookMainWndProc() {}
+namespace {
+
+// The window's own handling of what the client's procedure passes on.
+int32_t DefaultWindowProc(const plat::WindowMessage& m) {
+  if (m.msg == plat::kWmSysCommand && MainForm) {
+    if (m.wParam == plat::kScRestore) MainForm->SetWindowState(plat::kWindowNormal);
+    if (m.wParam == plat::kScMinimize) MainForm->SetWindowState(plat::kWindowMinimized);
+  }
+  return 0;
+}
+
+void Deliver(const plat::WindowMessage& m) {
+  if (PrevWndProc)
+    MainWndProc(m);
+  else
+    DefaultWindowProc(m);
+}
+
+void AnswerQuery() {
+  if (LobbyWindowExists()) NotifyLobby(InGame ? GAME_PLAYING : GAME_IDLE);
+}
+
+// Sends the quit frame when connected, then resets the table. A second close
+// or leave order that arrives during the waits is ignored.
+void LeaveForLobby() {
+  {
+    LeaveGuard leaving;
+    if (MainForm->Winsock1.State() == plat::kSockConnected) {
+      WatchdogOn = 0;
+      WatchdogTicks = 0;
+      SendQuitTable();
+    }
+    ResetTable();
+    NotifyLobby(GAME_IDLE);
+  }
+  ConnectIfPutOff();
+}
+
+void CloseOrder() {
+  if (!LobbyWindowExists()) return;
+  if (LoginSent) {
+    NotifyLobby(GAME_LOGIN_PENDING);
+  } else if (InGame) {
+    NotifyLobby(GAME_PLAYING);
+  } else {
+    LeaveForLobby();
+  }
+}
+
+}  // namespace
+
+void ConnectOrder() {
+  if (LeavingTable()) {
+    ConnectAfterLeave = true;
+    return;
+  }
+  TableWindow& form = *MainForm;
+  TunnelOpen = -1;
+  LoginSent = -1;
+  if (ProxyType == 0) {
+    ResetNetBuffers();
+    form.Winsock1.RemoteHost = ServerAddress;
+    form.Winsock1.RemotePort = static_cast<uint16_t>(ServerPort.get());
+    if (form.Winsock1.State() != plat::kSockClosed) form.Winsock1.Close();
+    form.Winsock1.Connect();
+    form.TimerBong.SetEnabled(true);
+    ConnectOn = -1;
+    ConnectTicks = 0;
+    ConnectNoticePosted = false;
+  } else if (ProxyType == 5) {
+    ConnectOn = 0;
+    ConnectViaProxy(form.Winsock1);
+  }
+  AnNiuPressed[2] = 0;
+  if (form.AnNiu.Exists(2)) LoadGifResource(form.AnNiu[2], ButtonGifIds[4]);
+  form.Time_Img.SetVisible(false);
+  form.Number.SetVisible(false);
+}
+
+int32_t MainWndProc(const plat::WindowMessage& m) {
+  switch (m.msg) {
+    case LOBBY_QUERY:
+      AnswerQuery();
+      return 0;
+    case LOBBY_CLOSE:
+      if (!LeavingTable()) CloseOrder();
+      return 0;
+    case LOBBY_LEAVE:
+      if (!LeavingTable()) LeaveForLobby();
+      return 0;
+    case LOBBY_CONNECT:
+      ConnectOrder();
+      return 0;
+    default:
+      return PrevWndProc ? PrevWndProc(m) : DefaultWindowProc(m);
+  }
+}
+
+void HookMainWndProc() {
+  PrevWndProc = DefaultWindowProc;
+  if (!TableMessageWindow) TableMessageWindow = std::make_unique<plat::MessageWindow>();
+  TableMessageWindow->OnMessage = Deliver;
+  if (!TableMessageWindow->Bound() && !TableMessageWindow->Bind(MainForm->Caption()))
+    std::fprintf(stderr, "lobby link: the table window cannot take messages (caption %s)\n",
+                 MainForm->Caption().c_str());
+}
+
+void UnhookMainWndProc() { PrevWndProc = nullptr; }
 
 }  // namespace mj

@@ -5,6 +5,8 @@
 #include "data/hand_start_state.h"
 #include "data/hand_results.h"
 #include "data/hand_state.h"
+#include "data/lobby_link_state.h"
+#include "data/login_state.h"
 #include "data/message_frame.h"
 #include "data/picture_tables.h"
 #include "data/player_info.h"
@@ -34,6 +36,8 @@ void ResetAllSharedState() {
   ResetPropState();
   ResetStartupState();
   ResetSchedulerChannels();
+  ResetLobbyLinkState();
+  ResetLoginState();
   ResetSeatingState();
   ResetHandStartState();
   ResetGangRecords();

@@ -14,6 +14,7 @@
 #include "connection/startup.h"
 #include "platform/controls.h"
 #include "platform/process.h"
+#include "platform/window_messages.h"
 #include "support/game_fixture.h"
 #include "window/main_form.h"
 
@@ -55,8 +56,13 @@ class TableClientFixture : public GameFixture {
   }
 
   // Creates the window and loads it; true when the load ended the process.
+  // Start-up restores the lobby window, so unless lobbyAtLoad is cleared a
+  // lobby window of the title the line selects is there while the window loads
+  // (a test that binds its own keeps it).
   bool Load(const std::string& line) {
     form = std::make_unique<mj::TableWindow>();
+    plat::MessageWindow lobby;
+    if (lobbyAtLoad) lobby.Bind(LobbyTitleOf(line));
     try {
       mj::Form_Load(line);
     } catch (const ProcessEnded&) {
@@ -64,6 +70,18 @@ class TableClientFixture : public GameFixture {
     }
     return false;
   }
+
+  // The lobby title a command line selects: field 12 when field 11 is 1.
+  static std::string LobbyTitleOf(const std::string& line) {
+    std::vector<std::string> fields;
+    std::string rest = line;
+    for (std::size_t cut; (cut = rest.find('$')) != std::string::npos; rest = rest.substr(cut + 1))
+      fields.push_back(rest.substr(0, cut));
+    if (fields.size() >= 12 && std::atof(fields[10].c_str()) == 1) return fields[11];
+    return "Quorrin山庄";
+  }
+
+  bool lobbyAtLoad = true;
 
   FakeScreen screen;
   std::unique_ptr<mj::TableWindow> form;

@@ -1,0 +1,116 @@
+#include "connection/exit_notice.h"
+
+#include <vector>
+
+#include "connection/leave_table.h"
+#include "connection/lobby_link.h"
+#include "data/hand_state.h"
+#include "data/picture_tables.h"
+#include "data/seating_state.h"
+#include "platform/process.h"
+#include "table/picture_resources.h"
+#include "table/table_geometry.h"
+#include "table/table_model.h"
+#include "window/main_form.h"
+
+namespace mj {
+
+namespace {
+
+constexpr double kTwips = 15;
+constexpr double kButtonW = 70 * kTwips;
+constexpr double kButtonH = 30 * kTwips;
+
+std::unique_ptr<OtherExitForm> g_notice;
+// Unloaded notices whose click handler may still be running; they go at the
+// next load.
+std::vector<std::unique_ptr<OtherExitForm>> g_unloaded;
+int g_handlersRunning = 0;
+
+struct HandlerScope {
+  HandlerScope() { ++g_handlersRunning; }
+  ~HandlerScope() { --g_handlersRunning; }
+};
+
+template <typename T>
+T& Make(plat::Form& form, const char* name) {
+  return form.Add(std::make_unique<T>(name));
+}
+
+}  // namespace
+
+OtherExitForm::OtherExitForm()
+    : plat::Form("frmOtherExit"),
+      Label1(Make<plat::Label>(*this, "Label1")),
+      imgOK(Make<plat::Image>(*this, "imgOK")),
+      imgCancel(Make<plat::Image>(*this, "imgCancel")) {
+  Move(0, 0, 300 * kTwips, 140 * kTwips);
+  SetCaption("退出");
+  SetBackColor({255, 255, 255});
+  Label1.Move(20 * kTwips, 20 * kTwips, 260 * kTwips, 60 * kTwips);
+  Label1.SetAlignment(2);
+  imgOK.SetStretch(true);
+  imgCancel.SetStretch(true);
+  imgOK.Move(50 * kTwips, 95 * kTwips, kButtonW, kButtonH);
+  imgCancel.Move(180 * kTwips, 95 * kTwips, kButtonW, kButtonH);
+  imgOK.Click = [this](int) {
+    HandlerScope running;
+    imgOK_Click();
+  };
+  imgCancel.Click = [this](int) {
+    HandlerScope running;
+    imgCancel_Click();
+  };
+}
+
+void OtherExitForm::Form_Load() {
+  // Translucent, as a layered window of alpha 200.
+  SetOpacity(200);
+  imgOK.Move(imgOK.Left(), imgOK.Top(), kButtonW, kButtonH);
+  imgCancel.Move(imgCancel.Left(), imgCancel.Top(), kButtonW, kButtonH);
+  LoadGifResource(imgOK, DialogButtonGifIds[0]);
+  LoadGifResource(imgCancel, DialogButtonGifIds[2]);
+}
+
+void OtherExitForm::imgOK_Click() {
+  if (InGame) return;
+  NextHandPrepared = 0;
+  ResetTable();
+  ResetTableState();
+  ClearTable();
+  UnloadFrmOtherExit();
+  if (!LobbyWindowExists()) plat::EndProcess();
+  MainForm->SetWindowState(plat::kWindowMinimized);
+  RestoreLobbyWindow();
+}
+
+void OtherExitForm::imgCancel_Click() {
+  if (InGame) return;
+  MustLeave = -1;  // the start button now leaves the table
+  MainForm->SetWindowState(plat::kWindowNormal);
+  UnloadFrmOtherExit();
+}
+
+OtherExitForm* frmOtherExit() { return g_notice.get(); }
+
+void ShowExitNotice(const std::string& text) {
+  if (!g_notice) {
+    if (g_handlersRunning == 0) g_unloaded.clear();
+    g_notice = std::make_unique<OtherExitForm>();
+    g_notice->Form_Load();
+  }
+  OtherExitForm& notice = *g_notice;
+  notice.Label1.SetCaption(text);
+  const TableWindow& table = *MainForm;
+  notice.Move(table.Left() + (table.Width() - notice.Width()) / 2, table.Top() + (table.Height() - notice.Height()) / 2);
+  notice.SetStayOnTop(true);
+  notice.Show();
+}
+
+void UnloadFrmOtherExit() {
+  if (!g_notice) return;
+  g_notice->Hide();
+  g_unloaded.push_back(std::move(g_notice));
+}
+
+}  // namespace mj

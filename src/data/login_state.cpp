@@ -1,0 +1,17 @@
+#include "data/login_state.h"
+
+namespace mj {
+
+std::string BannerUrl;
+std::string WelcomeSiteAddress = "www.velmora.example";
+plat::Int16 ShuffleArmed;
+plat::FixedArray<plat::Int32, 0, 3> RunningTotal;
+
+void ResetLoginState() {
+  BannerUrl.clear();
+  WelcomeSiteAddress = "www.velmora.example";
+  ShuffleArmed = 0;
+  for (int i = 0; i <= 3; ++i) RunningTotal[i] = 0;
+}
+
+}  // namespace mj
