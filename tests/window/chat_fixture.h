@@ -15,6 +15,7 @@
 #include "data/message_frame.h"
 #include "data/player_info.h"
 #include "data/seat_record.h"
+#include "data/startup_state.h"
 #include "platform/process.h"
 #include "platform/text.h"
 #include "support/game_fixture.h"
