@@ -1,5 +1,6 @@
 #include "data/shared_state.h"
 
+#include "data/chat_state.h"
 #include "data/connection_state.h"
 #include "data/gang_records.h"
 #include "data/hand_start_state.h"
@@ -25,6 +26,7 @@ namespace mj {
 
 void ResetAllSharedState() {
   ResetSeatRecords();
+  ResetChatState();
   ResetPlayerInfoState();
   ResetHandState();
   ResetHandResults();

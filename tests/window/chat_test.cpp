@@ -304,3 +304,20 @@ TEST_F(ChatFixture, PhrasesGoOutAtOnceAsGoldenFramesAndDropTheTypedText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChatFixture, ShippedChatIniFillsBothLists) {
+  std::filesystem::copy_file(MJ_SHIPPED_CHAT_INI, appDir / "chat.ini");
+  mj::HuifuForm& panel = mj::huifu();
+  ASSERT_GE(panel.List1.ListCount(), 3);
+  ASSERT_GE(panel.List2.ListCount(), 3);
+  for (const plat::ListBox* list : {&panel.List1, &panel.List2})
+    for (const std::string& phrase : list->Items()) {
+      EXPECT_FALSE(phrase.empty());
+      EXPECT_EQ(phrase.find('?'), std::string::npos) << phrase;  // decoded from GBK
+    }
+  EXPECT_EQ(panel.List1.List(0), "大家好，很高兴见到各位！");
+}
+
+}  // namespace
