@@ -36,6 +36,7 @@ plat::FixedArray<std::string, 0, 3> ShuffleText;
 plat::Int16 ShuffleTextIndex;
 bool CaptionButtonsNormal;
 plat::FixedArray<plat::Int16, 0, 8> AnNiuPressed;
+plat::FixedArray<bool, 0, 8> AnNiuHover;
 
 void ResetStartupState() {
   ScaleX = 0;
@@ -69,6 +70,7 @@ void ResetStartupState() {
   ShuffleTextIndex = 0;
   CaptionButtonsNormal = false;
   AnNiuPressed.Fill(0);
+  AnNiuHover.Fill(false);
 }
 
 }  // namespace mj

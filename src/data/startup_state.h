@@ -54,6 +54,8 @@ extern plat::Int16 ShuffleTextIndex;
 extern bool CaptionButtonsNormal;
 // One flag per function button: -1 already used for this hand.
 extern plat::FixedArray<plat::Int16, 0, 8> AnNiuPressed;
+// One flag per function button: true while it shows its hover picture.
+extern plat::FixedArray<bool, 0, 8> AnNiuHover;
 
 // Everything above back to zero and empty.
 void ResetStartupState();

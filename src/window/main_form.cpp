@@ -4,6 +4,7 @@
 #include "connection/scheduler.h"
 #include "connection/startup.h"
 #include "platform/event_loop.h"
+#include "window/skin_frame.h"
 
 namespace mj {
 
@@ -210,6 +211,7 @@ TableWindow::TableWindow()
   Winsock1.DataArrival = [this](std::size_t) { Winsock1_DataArrival(Winsock1); };
   Winsock1.OnClose = [this] { Winsock1_Close(Winsock1); };
   QueryClose = [] { Form_Unload(); };
+  WireSkinFrame(*this);
   MainForm = this;
 }
 

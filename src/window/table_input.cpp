@@ -2,6 +2,9 @@
 
 namespace mj {
 
+// Filled in by the function-button module.
+void AnNiu_Click(int) {}
+
 // Filled in by the table window's input module.
 void Pic1_KeyDown(int, int) {}
 // Empty by design.

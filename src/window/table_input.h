@@ -3,6 +3,9 @@
 
 namespace mj {
 
+// The function buttons' press handler (8 is the quit button).
+void AnNiu_Click(int index);
+
 // The table area's key handler (Esc quit dialog, F1 boss key, Alt then C chat log).
 void Pic1_KeyDown(int keyCode, int shift);
 // The head pictures' click handler; its body is empty.

@@ -1,14 +1,24 @@
-// The table window's layout: the seats, function buttons and control arrays,
-// then the table controls, and the skin frame of the borderless window.
+// The table window's start-up layout: the seats, function buttons and their
+// control arrays before the window is shown, then the table controls after.
+// Both run once per process: loading an array element a second time is a
+// run-time error, so a second call raises.
 #pragma once
+
+#include "window/skin_frame.h"
 
 namespace mj {
 
-// First part of the layout at start-up, scaled by ScaleX and ScaleY (set before).
+// First half, scaled by ScaleX and ScaleY (set before): face pictures, the
+// nine function buttons with their pictures, the seat labels, the ready marks
+// and the prop-store button; resets the start flags of the buttons and the
+// seat shuffle.
 void LayoutSeatsAndButtons();
-// Second part of the layout, after the window is shown.
+// Second half, after the window is shown: countdown, claim buttons, the 136
+// tile images and the 16 dice pictures (all hidden), message list, chat box,
+// mascot and banner, doubling indicators, small dice and rule notices.
 void LayoutTableControls();
-// Paints the skinned border and places the caption buttons.
-void DrawSkinFrame();
+// Places the seat labels, the location label, the quick-phrase buttons and
+// the strip behind them.
+void LayoutSeatLabels();
 
 }  // namespace mj

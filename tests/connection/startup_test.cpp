@@ -229,14 +229,15 @@ TEST_F(StartupTest, WindowAndScaleFollowTheScreen) {
     EXPECT_EQ(form->Host.Left(), c.hostL);
     if (c.scale < 1) {
       EXPECT_EQ(form->Zhuang.Left(), 45);
-      EXPECT_EQ(form->Number.Left(), 53);
-      EXPECT_EQ(form->Time_Img.Top(), 223);
+      // The table layout after the window is shown puts the countdown below the moved dealer panel.
+      EXPECT_EQ(form->Number.Left(), 47.5);
+      EXPECT_EQ(form->Time_Img.Top(), 192 + 25 + 10 * 0.78125);
       EXPECT_EQ(form->Sysmsg[1].Font().points, 8);
       EXPECT_EQ(form->Location.Font().points, 10);
       EXPECT_EQ(form->Pic1.Picture(), form->Pic2.Picture());
     } else {
       EXPECT_EQ(form->Zhuang.Left(), 56);
-      EXPECT_EQ(form->Time_Img.Top(), 226);
+      EXPECT_EQ(form->Time_Img.Top(), 227);
     }
   }
 }

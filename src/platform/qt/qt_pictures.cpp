@@ -1,6 +1,7 @@
 // Pictures decoded with QImage from the resources compiled into the program.
 #include <QFile>
 #include <QImage>
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -45,6 +46,14 @@ class QtPictureProvider : public PictureProvider {
   PictureRef Decode(const std::vector<uint8_t>& bytes, const std::string& source) override {
     QImage img;
     if (!img.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) return nullptr;
+    return std::make_shared<QtPicture>(img.convertToFormat(QImage::Format_ARGB32_Premultiplied), source);
+  }
+
+  PictureRef FromPixels(int width, int height, std::vector<uint32_t> argb, const std::string& source) override {
+    QImage img(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+      std::copy_n(argb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width,
+                  reinterpret_cast<uint32_t*>(img.scanLine(y)));
     return std::make_shared<QtPicture>(img.convertToFormat(QImage::Format_ARGB32_Premultiplied), source);
   }
 
