@@ -7,6 +7,7 @@
 #include "data/seating_state.h"
 #include "data/startup_state.h"
 #include "table/picture_resources.h"
+#include "window/chat_input.h"
 #include "window/main_form.h"
 
 namespace mj {
@@ -192,6 +193,7 @@ void LayoutTableControls() {
 
   f.Chat.SetVisible(true);
   f.Chat.Move(SX(312), SY(732), SX(250), SY(33));
+  WireChatControls(f);
 
   f.Bird.Move(SX(936), SY(680), SX(82), SY(80));
   f.WebBrowser1.SetVisible(false);
