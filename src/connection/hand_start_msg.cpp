@@ -14,7 +14,6 @@
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include "platform/text.h"
-#include "platform/window_messages.h"
 #include "table/hand_setup.h"
 #include "table/picture_resources.h"
 #include "table/table_geometry.h"
@@ -26,7 +25,6 @@ namespace mj {
 
 namespace {
 
-constexpr uint32_t kHandStartNotice = 0x467;  // to the lobby: a hand starts
 constexpr const char* kDealerWinds = "北西南东北西南";
 constexpr const char* kAppTitle = "Velmora麻将";
 
@@ -95,7 +93,7 @@ void HandleHandStart(InfoRecord& info) {
   PropReinitDue = -1;
   MustLeave = 0;
   if (WatchMode == -1) PrepareNextHand();
-  plat::PostWindowMessage(LobbyWindowTitle, {kHandStartNotice, 0, 0});
+  NotifyLobby(GAME_HAND_START);  // nothing is sent when the lobby is gone
   InGame = -1;
   for (int i = 0; i <= 3; ++i) form.OK[i].SetVisible(false);
   HandNumber += 1;

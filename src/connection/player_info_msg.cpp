@@ -3,6 +3,7 @@
 #include <chrono>
 #include <random>
 
+#include "connection/lobby_link.h"
 #include "data/hand_state.h"
 #include "data/prop_state.h"
 #include "data/scheduler_channels.h"
@@ -12,8 +13,6 @@
 #include "data/wealth_state.h"
 #include "platform/errors.h"
 #include "platform/text.h"
-#include "platform/window_messages.h"
-#include "platform/process.h"
 #include "table/general_helpers.h"
 #include "table/hand_setup.h"
 #include "table/picture_resources.h"
@@ -65,14 +64,6 @@ bool TwoDigits(const std::string& s) {
 }
 
 int Digit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
-
-// The lobby window minimised; ends the process when a lobby title is set and
-// no such window exists.
-void MinimizeLobby() {
-  if (plat::Trim(LobbyWindowTitle).empty()) return;
-  if (!plat::FindWindowByTitle(LobbyWindowTitle)) plat::EndProcess();
-  plat::PostWindowMessage(LobbyWindowTitle, {plat::kWmSysCommand, plat::kScMinimize, 0});
-}
 
 void HideSeatShuffle(TableWindow& form) {
   if (form.TimerShuffle.Enabled() || form.LblShuffle.Visible() || ShufflePending != 0) {
@@ -289,7 +280,7 @@ void HandlePlayerInfo(InfoRecord& info) {
       OtherPlayerCount += 1;
       if (OtherPlayerCount == 3 && HandStarted == 0) {
         form.SetWindowState(plat::kWindowNormal);
-        MinimizeLobby();
+        MinimizeLobbyWindow();
         form.Show();
       }
     }
