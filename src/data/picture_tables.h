@@ -26,7 +26,9 @@ extern plat::FixedArray<plat::Int16, 0, 15> DiceGifIds;
 extern plat::FixedArray<plat::Int16, 0, 7> ClaimWordGifIds;
 // Faces: 0..9 male, 10..19 female.
 extern plat::FixedArray<plat::Int16, 0, 19> FaceGifIds;
-// Dialog buttons: 0/1 confirm, 2/3 cancel, 4 off, 5 on, 6/7 the voice dialects.
+// Dialog buttons: 0/1 confirm, 2/3 cancel (normal, hover); 4 and 5 the sound
+// options' toggles as the settings window shows them, 4 on (开启) and 5 off
+// (关闭); 6/7 the voice dialects.
 extern plat::FixedArray<plat::Int16, 0, 7> DialogButtonGifIds;
 // Compass dials with the own wind at the bottom, by the own absolute seat
 // index: 0 north, 1 west, 2 south, 3 east.
