@@ -59,6 +59,8 @@ TEST(SpeakBoxQt, BalloonBesideTheTopSeatIsShapedAndShowsThePhrase) {
   mj::frmSpeakBox* box = mj::FindSpeakBox("speak2");
   ASSERT_NE(box, nullptr);
   box->showMe(2, "快点吧，快点吧！", 210, 8, 4, 2000);
+  // Held at its full alpha: the fade runs on the real clock here.
+  box->tmrFadeIn.SetEnabled(false);
   mj::SetFormAlpha(*box, 208);
   Pump();
   QWidget* w = plat::qtb::WidgetOf(*box);
