@@ -6,9 +6,15 @@
 #include "platform/event_loop.h"
 #include "platform/qt/qt_platform.h"
 #include "window/main_form.h"
+#ifdef MJ_HAVE_PICTURES
+#include "picture_resources.h"  // the compiled pictures
+#endif
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   plat::qtb::InstallQtPlatform(app);
+#ifdef MJ_HAVE_PICTURES
+  InitPictureResources();
+#endif
   return mj::RunTableClient(argc, argv);
 }

@@ -49,9 +49,8 @@ PictureRef DecodePicture(const std::vector<uint8_t>& bytes, const std::string& s
   return g_provider->Decode(bytes, source);
 }
 
-PictureRef ComposePicture(int width, int height, const PictureRef& under, const std::vector<PicturePiece>& pieces,
-                          const std::string& source) {
-  if (!g_provider || width <= 0 || height <= 0) return nullptr;
+PictureRef PictureProvider::Compose(int width, int height, const PictureRef& under,
+                                    const std::vector<PicturePiece>& pieces, const std::string& source) {
   std::vector<uint32_t> px(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   auto at = [&](int x, int y) -> uint32_t& {
     return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
@@ -69,7 +68,13 @@ PictureRef ComposePicture(int width, int height, const PictureRef& under, const 
       }
     }
   }
-  return g_provider->FromPixels(width, height, std::move(px), source);
+  return FromPixels(width, height, std::move(px), source);
+}
+
+PictureRef ComposePicture(int width, int height, const PictureRef& under, const std::vector<PicturePiece>& pieces,
+                          const std::string& source) {
+  if (!g_provider || width <= 0 || height <= 0) return nullptr;
+  return g_provider->Compose(width, height, under, pieces, source);
 }
 
 }  // namespace plat

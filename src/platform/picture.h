@@ -21,6 +21,14 @@ class Picture {
 };
 using PictureRef = std::shared_ptr<const Picture>;
 
+// One piece of a composed picture: the source area (sx, sy, sw, sh) of a
+// picture stretched onto the destination area (dx, dy, dw, dh).
+struct PicturePiece {
+  PictureRef picture;
+  int sx, sy, sw, sh;
+  int dx, dy, dw, dh;
+};
+
 class PictureProvider {
  public:
   virtual ~PictureProvider() = default;
@@ -28,6 +36,9 @@ class PictureProvider {
   virtual PictureRef Decode(const std::vector<uint8_t>& bytes, const std::string& source) = 0;
   // A picture from ARGB pixels, row by row (width x height of them).
   virtual PictureRef FromPixels(int width, int height, std::vector<uint32_t> argb, const std::string& source);
+  // ComposePicture below; by default pixel by pixel through PixelAt and FromPixels.
+  virtual PictureRef Compose(int width, int height, const PictureRef& under, const std::vector<PicturePiece>& pieces,
+                             const std::string& source);
 };
 
 void InstallPictureProvider(PictureProvider* provider);
@@ -39,13 +50,6 @@ PictureRef LoadResourcePicture(std::string_view type, int id);
 PictureRef LoadDesignPicture(std::string_view name);
 PictureRef DecodePicture(const std::vector<uint8_t>& bytes, const std::string& source);
 
-// One piece of a composed picture: the source area (sx, sy, sw, sh) of a
-// picture stretched onto the destination area (dx, dy, dw, dh).
-struct PicturePiece {
-  PictureRef picture;
-  int sx, sy, sw, sh;
-  int dx, dy, dw, dh;
-};
 // A width x height picture painted from pieces in order (later ones over
 // earlier ones), stretched by nearest pixel, over a copy of `under` (null:
 // transparent). Pieces with an empty area or no picture paint nothing.

@@ -152,8 +152,9 @@ TableWindow::TableWindow()
   SetMouseIcon(plat::LoadDesignPicture("pointer"));
   Icon = plat::LoadDesignPicture("icon");
 
-  // The window itself.
-  Design(SZ_Image[0], 0, 0, 30 * kTwips, 30 * kTwips, Shown::Yes, Stretched::Yes);
+  // The window itself. The dice store lies where the table area covers it on
+  // every screen, also when the skin frame leaves the window's edges uncovered.
+  Design(SZ_Image[0], 200 * kTwips, 200 * kTwips, 30 * kTwips, 30 * kTwips, Shown::Yes, Stretched::Yes);
   for (int i = 0; i <= 3; ++i) {
     const std::string n = std::to_string(i == 0 ? 1 : i);
     const Shown shown = i == 0 ? Shown::Yes : Shown::No;

@@ -244,7 +244,13 @@ TEST_F(TableLayoutTest, FlagsAndVisibilityAfterTheLayout) {
   for (int k = 0; k <= 15; ++k) {
     ASSERT_NE(f.SZ_Image[k].Picture(), nullptr) << k;
     EXPECT_EQ(f.SZ_Image[k].Picture()->Source(), "GIF/" + std::to_string(161 + k)) << k;
-    EXPECT_EQ(f.SZ_Image[k].Parent(), &f) << k;  // on the window, not the table
+    // On the window, not the table, where the table area covers it on every
+    // screen: 800 x 600 (0, 0, 12000, 9000) to the framed (120, 300, ...).
+    const plat::Image& die = f.SZ_Image[k];
+    EXPECT_EQ(die.Parent(), &f) << k;
+    EXPECT_TRUE(die.Left() >= 120 && die.Top() >= 300 && die.Left() + die.Width() <= 12000 &&
+                die.Top() + die.Height() <= 9000)
+        << k;
   }
   for (const plat::Control* hidden : std::initializer_list<const plat::Control*>{
            &f.ZhiNan, &f.Time_Img, &f.WebBrowser1, &f.imgBeishu, &f.lblDifen, &f.Imgwealth, &f.lbwealth,
