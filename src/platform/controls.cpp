@@ -452,8 +452,12 @@ void Form::InvalidateContainer() {
 }
 
 void Form::SetFocused(Control* c) {
+  Control* old = focused_;
   focused_ = c;
   if (view_) view_->Focus(c);
+  if (old == c) return;
+  if (auto* tb = dynamic_cast<TextBox*>(old); tb && tb->LostFocus) tb->LostFocus(tb->Index());
+  if (auto* tb = dynamic_cast<TextBox*>(c); tb && tb->GotFocus) tb->GotFocus(tb->Index());
 }
 
 void Form::BeginUserMove() {

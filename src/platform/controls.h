@@ -253,6 +253,8 @@ class TextBox : public Control {
   // Gives the keyboard focus to this box.
   void SetFocus();
   std::function<void(int)> Change;
+  // The box took or lost the keyboard focus (by a click, a key or SetFocus).
+  std::function<void(int)> GotFocus, LostFocus;
   // Key code (Windows codes) and shift state; for text boxes before the key is typed.
   std::function<void(int, int&, int)> KeyDown;
   // Typed character (ASCII code, 13 for Enter); set it to 0 to swallow the key.

@@ -96,6 +96,8 @@ void AnNiu0_Click() {
 
 void WireChatControls(TableWindow& form) {
   form.Chat.KeyPress = [](int, int& key) { Chat_KeyPress(key); };
+  form.Chat.GotFocus = [](int) { Chat_GotFocus(); };
+  form.Chat.LostFocus = [](int) { Chat_LostFocus(); };
   form.TimerChat.OnTimer = [] { TimerChat_Timer(); };
   form.AnNiu[0].Click = [](int) { AnNiu0_Click(); };
   form.Lbchat.Click = [](int) { Lbchat_Click(); };

@@ -143,3 +143,23 @@ TEST_F(ControlsTest, KeyPreviewLetsTheFormSeeKeysFirst) {
   form->DeliverKeyDown(68, 0);
   EXPECT_EQ(log, (std::vector<std::string>{"form 67", "box 67", "form 27", "box 68"}));
 }
+
+TEST_F(ControlsTest, TextBoxesHearWhenTheyTakeAndLoseTheFocus) {
+  auto& a = pic1->Add(std::make_unique<TextBox>("A"));
+  auto& b = pic1->Add(std::make_unique<TextBox>("B"));
+  a.Move(0, 0, 100, 20);
+  b.Move(0, 50, 100, 20);
+  std::vector<std::string> log;
+  a.GotFocus = [&](int) { log.push_back("a+"); };
+  a.LostFocus = [&](int) { log.push_back("a-"); };
+  b.GotFocus = [&](int) { log.push_back("b+"); };
+  b.LostFocus = [&](int) { log.push_back("b-"); };
+  form->Show();
+  form->DeliverMouse(Form::MouseEvent::Down, kLeftButton, 0, 10, 10);  // a click into a
+  form->DeliverMouse(Form::MouseEvent::Up, kLeftButton, 0, 10, 10);
+  a.SetFocus();  // already focused: nothing new
+  b.SetFocus();
+  b.SetVisible(false);  // a hidden box gives the focus up
+  EXPECT_EQ(log, (std::vector<std::string>{"a+", "a-", "b+", "b-"}));
+  EXPECT_EQ(form->Focused(), nullptr);
+}
