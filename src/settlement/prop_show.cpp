@@ -15,6 +15,8 @@ void PropSetKeyDown(int) {}
 void AddPropMessage(const std::string&) {}
 // Filled in by the plug-in host module.
 void ShowPropTip(const std::string&, const std::vector<double>&, const std::vector<double>&) {}
+// Filled in by the plug-in host module.
+void ResetPropShow() {}
 // Filled in by the chest-show module.
 void PlayBaoXiang() {}
 // Filled in by the chest-show module.

@@ -35,6 +35,8 @@ void AddPropMessage(const std::string& text);
 // Shows the prop tip at the geometry (left, top, width, height).
 void ShowPropTip(const std::string& text, const std::vector<double>& geometry,
                  const std::vector<double>& parameters);
+// The prop show's reset for a new hand, at most once per hand.
+void ResetPropShow();
 // Starts the treasure-chest phase (or goes straight to the totals).
 void PlayBaoXiang();
 // -1 opens the other seats' picks; 0..4 opens that chest of the own group.

@@ -1,0 +1,55 @@
+#include "table/hand_sort.h"
+
+#include "data/seat_record.h"
+#include "platform/fixed_array.h"
+#include "table/picture_resources.h"
+#include "table/table_model.h"
+
+namespace mj {
+
+namespace {
+
+constexpr int kOwnStandingSet = 4;
+
+}  // namespace
+
+bool TileGoesAfter(int a, int b) {
+  return SuitBit(a) < SuitBit(b) || (SuitBit(a) == SuitBit(b) && Rank(a) > Rank(b));
+}
+
+void SortHandTiles(int seat, int count) {
+  SeatRec& rec = SeatRecord[seat];
+  const int first = rec.FirstConcealed;
+  const int last = first + count - 1;
+  plat::FixedArray<int16_t, 0, 17> before;
+  for (int k = first; k <= last; ++k) before[k] = rec.Slot[k].tile;
+
+  for (int i = first; i < last; ++i)
+    for (int j = i + 1; j <= last; ++j)
+      if (TileGoesAfter(rec.Slot[i].tile, rec.Slot[j].tile)) {
+        const int16_t t = rec.Slot[i].tile;
+        rec.Slot[i].tile = rec.Slot[j].tile;
+        rec.Slot[j].tile = t;
+      }
+
+  // After the deal the own hand is face up already: only moved codes change
+  // their picture. During the deal every tile is turned face up here.
+  const bool onlyChanged = seat == 0 && WildTile > 0;
+  for (int k = first; k <= last; ++k) {
+    const int tile = rec.Slot[k].tile;
+    if (onlyChanged && tile == before[k]) continue;
+    const int set = seat == 0 ? kOwnStandingSet : seat;
+    SetTilePicture(rec.Slot[k].image, TilePictureIndex(set, SuitBit(tile), Rank(tile)));
+  }
+}
+
+int FindOwnHandSlot(int image) {
+  const SeatRec& own = SeatRecord[0];
+  for (int k = own.FirstConcealed; k <= own.FirstConcealed + own.ConcealedCount - 1; ++k)
+    if (own.Slot[k].image == image) return k;
+  return -1;
+}
+
+bool IsOwnHandImage(int image) { return FindOwnHandSlot(image) >= 0; }
+
+}  // namespace mj
