@@ -5,6 +5,7 @@
 #include "platform/controls.h"
 #include "platform/event_loop.h"
 #include "platform/qt/qt_platform.h"
+#include "snapshot_hook.h"
 #include "window/main_form.h"
 #ifdef MJ_HAVE_PICTURES
 #include "picture_resources.h"  // the compiled pictures
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
 #ifdef MJ_HAVE_PICTURES
   InitPictureResources();
 #endif
+  InstallSnapshotHook();
   return mj::RunTableClient(argc, argv);
 }

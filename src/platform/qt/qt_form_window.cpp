@@ -437,6 +437,9 @@ QWidget* FormWindow::CreateWidget(plat::Control& c, bool multiLine, QWidget* par
       auto* lb = static_cast<plat::ListBox*>(&c);
       auto* lw = new QListWidget(parent);
       lw->setSelectionMode(QAbstractItemView::SingleSelection);
+      // A list box cuts long lines at its edge; it scrolls only up and down.
+      lw->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      lw->setTextElideMode(Qt::ElideNone);
       lw->installEventFilter(this);
       lw->viewport()->installEventFilter(this);
       rec.viewport = lw->viewport();

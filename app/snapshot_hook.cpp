@@ -1,0 +1,49 @@
+#include "snapshot_hook.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/msgbox.h"
+#include "platform/qt/qt_platform.h"
+#include "window/main_form.h"
+
+namespace {
+
+int g_pipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  const char c = 1;
+  (void)!write(g_pipe[1], &c, 1);  // async-signal-safe; the loop does the work
+}
+
+}  // namespace
+
+void InstallSnapshotHook() {
+  const char* dir = std::getenv("MJ_SNAPSHOT_DIR");
+  if (!plat::NonInteractive() || !dir || !*dir) return;
+  if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  static const std::string folder = dir;
+  static int count = 0;
+  auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read);
+  QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    char buf[16];
+    while (read(g_pipe[0], buf, sizeof buf) > 0) {
+    }
+    if (!mj::MainForm) return;
+    const std::string path = folder + "/snapshot-" + std::to_string(++count) + ".png";
+    const bool ok = plat::qtb::RenderFormToPng(*mj::MainForm, path.c_str());
+    std::fprintf(stderr, "SNAPSHOT %s %s\n", ok ? "ok" : "failed", path.c_str());
+    std::fflush(stderr);
+  });
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGUSR1, &sa, nullptr);
+}
