@@ -10,6 +10,7 @@
 
 #include "connection/table_client_fixture.h"
 #include "data/gang_records.h"
+#include "data/shared_state.h"
 #include "data/hand_state.h"
 #include "data/seat_record.h"
 #include "data/startup_state.h"
@@ -43,6 +44,7 @@ class TileFlowFixture : public TableClientFixture {
   }
 
   void Open(float scale = 1.0f) {
+    mj::ResetAllSharedState();
     mj::ScaleX = mj::ScaleY = scale;
     for (int id = 141; id <= 160; ++id) pictures.Add("GIF", std::to_string(id), 50, 71);
     for (int id = 201; id <= 380; ++id) pictures.Add("GIF", std::to_string(id), 36, 50);
@@ -51,6 +53,7 @@ class TileFlowFixture : public TableClientFixture {
     for (int i = 1; i <= 135; ++i) form->MJ_Image.Load(i).ZOrder(0);
     form->MJ_Image[0].ZOrder(0);
     for (int i = 1; i <= 4; ++i) form->Operation.Load(i);
+    for (int i = 1; i <= 3; ++i) form->Tou.Load(i).Move(350 * scale, 15 * scale);
     mj::WireHandInput(*form);
     mj::SeatRecord[0].SeatCode = kEast;
     mj::SeatRecord[1].SeatCode = kSouth;

@@ -1,0 +1,243 @@
+// The server's tile messages through the dispatcher: the turn prompt's claim
+// buttons, countdown, turn flag and clock, the deal and discard sounds, the
+// extra tiles of the reveal, and the watch-mode route.
+#include "connection/tile_flow_msg.h"
+
+#include <vector>
+
+#include "connection/dispatcher.h"
+#include "data/message_codes.h"
+#include "data/scheduler_channels.h"
+#include "data/sound_options.h"
+#include "table/tile_flow_fixture.h"
+#include "window/sound_engine.h"
+
+namespace {
+
+using namespace testsupport;
+
+class TileFlowMsgTest : public TileFlowFixture {
+ protected:
+  // A frame as the server sends it, dispatched.
+  void Receive(int code, int seat, int v0, int v1 = 0, int v2 = 0, int v3 = 0, std::vector<std::pair<int, int>> bytes = {}) {
+    mj::Msg.Fill(0);
+    mj::Msg[3] = static_cast<uint8_t>(code);
+    mj::Msg[6] = static_cast<uint8_t>(seat);
+    const int v[4] = {v0, v1, v2, v3};
+    for (int k = 0; k < 4; ++k) mj::Msg[9 + 2 * k] = static_cast<uint8_t>(v[k]);
+    for (auto [at, b] : bytes) mj::Msg[at] = static_cast<uint8_t>(b);
+    mj::info.code = code;
+    mj::info.seatBit = seat & 15;
+    for (int k = 0; k < 4; ++k) mj::info.value[k] = v[k] & 255;
+    mj::DispatchServerMessage(mj::info);
+  }
+  int ButtonPicture(int i) const {
+    const plat::PictureRef& p = form->Operation[i].Picture();
+    return p ? std::stoi(p->Source().substr(4)) : -1;
+  }
+};
+
+TEST_F(TileFlowMsgTest, AnOwnPromptOffersTheButtonsOfItsBits) {
+  struct Case {
+    int bits;
+    std::vector<int> offered;  // buttons 0 chi, 1 peng, 2 gang, 3 hu, 4 pass
+    std::vector<int> pictures;
+    int flags;                 // OperationFlags afterwards (was 5)
+  };
+  const Case cases[] = {
+      {0, {}, {}, 5},
+      {1, {4}, {154}, 5},
+      {2, {}, {}, 5},
+      {4, {0}, {-1}, 5},  // the chi button has no offered picture and keeps none
+      {8 | 1, {1, 4}, {145, 154}, 5},
+      {16 | 64 | 1, {2, 4}, {148, 154}, 81},
+      {32, {2}, {148}, 32},
+      {128, {3}, {151}, 5},
+  };
+  for (const Case& c : cases) {
+    Open();
+    SCOPED_TRACE(c.bits);
+    mj::OperationFlags = 5;
+    mj::ReplySent = -1;
+    mj::ReplyState = 3;
+    mj::OperationState.Fill(2);
+    for (int i = 0; i <= 4; ++i) form->Operation[i].SetPicture(nullptr);
+    Receive(mj::MSG_PROMPT, kEast, c.bits, 0, 0, 0, {{100, 10}});
+    EXPECT_EQ(mj::ReplySent, 0);
+    EXPECT_EQ(mj::ReplyState, 0);
+    EXPECT_EQ(mj::OperationFlags, c.flags);
+    for (int i = 0; i <= 4; ++i) {
+      const auto it = std::find(c.offered.begin(), c.offered.end(), i);
+      const bool offered = it != c.offered.end();
+      EXPECT_EQ(mj::OperationState[i], offered ? 2 : 0) << "button " << i;
+      EXPECT_EQ(form->Operation[i].Enabled(), offered) << "button " << i;
+      EXPECT_TRUE(form->Operation[i].Visible()) << "button " << i;
+      EXPECT_EQ(ButtonPicture(i), offered ? c.pictures[static_cast<std::size_t>(it - c.offered.begin())] : -1)
+          << "button " << i;
+    }
+    form.reset();
+    mj::UnloadTalk();
+  }
+}
+
+TEST_F(TileFlowMsgTest, TheCountdownStartsAtTheReplyTimeWithTheOwnPromptsMinimumAndBossMode) {
+  struct Case {
+    int seat, byte100, boss, countdown, ownPrompt;
+  };
+  const Case cases[] = {
+      {kEast, 0, 0, 8, -1},  {kEast, 1, 0, 8, -1},  {kEast, 2, 0, 2, -1},  {kEast, 12, 0, 12, -1},
+      {kEast, 12, -1, 1, -1}, {kWest, 0, 0, 0, 0},  {kWest, 1, 0, 1, 0},   {kNorth, 12, -1, 12, 0},
+  };
+  for (const Case& c : cases) {
+    Open();
+    SCOPED_TRACE(testing::Message() << "seat " << c.seat << " byte " << c.byte100 << " boss " << c.boss);
+    mj::BossMode = c.boss;
+    mj::ReplyCountdownTicks = 7;
+    Receive(mj::MSG_PROMPT, c.seat, 0, 0, 0, 0, {{100, c.byte100}});
+    EXPECT_EQ(mj::Countdown, c.countdown);
+    EXPECT_EQ(mj::OwnPrompt, c.ownPrompt);
+    EXPECT_EQ(mj::ReplyCountdownOn, -1);
+    EXPECT_EQ(mj::ReplyCountdownTicks, 0);
+    EXPECT_EQ(form->Number.Caption(), std::to_string(c.countdown));
+    EXPECT_EQ(form->Number.ForeColor(), (plat::Color{0, 255, 0}));
+    EXPECT_TRUE(form->Number.Visible());
+    EXPECT_TRUE(form->Time_Img.Visible());
+    form.reset();
+    mj::UnloadTalk();
+  }
+}
+
+TEST_F(TileFlowMsgTest, TheOwnPromptSetsTheTurnAtThreeKPlusTwoTilesAndOtherPromptsTouchNoReplyState) {
+  for (int count : {14, 11, 8, 5, 2, 13, 10}) {
+    Open();
+    mj::SeatRecord[0].ConcealedCount = count;
+    Receive(mj::MSG_PROMPT, kEast, 1);
+    EXPECT_EQ(mj::MyTurn, (count - 2) % 3 == 0 ? -1 : 0) << count << " tiles";
+    form.reset();
+    mj::UnloadTalk();
+  }
+  Open();
+  mj::SeatRecord[0].ConcealedCount = 14;
+  mj::ReplySent = -1;
+  mj::ReplyState = 2;
+  mj::OperationFlags = 16;
+  mj::OperationState[4] = 2;
+  Receive(mj::MSG_PROMPT, kWest, 255);
+  EXPECT_EQ(mj::MyTurn, 0);
+  EXPECT_EQ(mj::ReplySent, -1);
+  EXPECT_EQ(mj::ReplyState, 2);
+  EXPECT_EQ(mj::OperationFlags, 16);
+  EXPECT_EQ(mj::OperationState[4], 2);
+  EXPECT_FALSE(form->Operation[3].Visible());
+}
+
+TEST_F(TileFlowMsgTest, TheClockStandsByTheSeatWhoseTurnItIs) {
+  struct Case {
+    float scale;
+    int seat;
+    double left, top;
+  };
+  Open();
+  const double hostLeft = form->Host.Left(), hostBottom = form->Host.Top() + form->Host.Height();
+  const Case cases[] = {
+      {1.0f, kEast, form->Imgwealth.Left(), hostBottom + 10},
+      {1.0f, kSouth, hostLeft, hostBottom + 20},
+      {1.0f, kWest, form->Tou[2].Left() - 20, form->Host.Top() - 40},
+      {1.0f, kNorth, 890, 100},
+      {0.78125f, kNorth, 890 * 0.78125, 100 * 0.78125},
+  };
+  form.reset();
+  mj::UnloadTalk();
+  for (const Case& c : cases) {
+    Open(c.scale);
+    SCOPED_TRACE(c.seat);
+    Receive(mj::MSG_PROMPT, c.seat, 0, 0, 0, 0, {{100, 9}});
+    EXPECT_DOUBLE_EQ(form->Time_Img.Left(), c.left);
+    EXPECT_DOUBLE_EQ(form->Time_Img.Top(), c.top);
+    EXPECT_DOUBLE_EQ(form->Number.Left(), c.left + 48 * c.scale);
+    EXPECT_DOUBLE_EQ(form->Number.Top(), c.top + 5 * c.scale);
+    form.reset();
+    mj::UnloadTalk();
+  }
+}
+
+TEST_F(TileFlowMsgTest, DealAndDiscardSoundOnlyWhileFunctionSoundsAreOn) {
+  Open();
+  mj::InitSoundPaths();
+  mj::SoundDeviceMade = true;
+  for (int on : {-1, 0}) {
+    mj::FunctionSounds = on;
+    sound.calls.clear();
+    mj::SeatRecord[1].ConcealedCount = 0;
+    mj::AfterGang = -1;
+    Receive(mj::MSG_DEAL, kSouth, 0);
+    EXPECT_EQ(mj::AfterGang, 0);
+    EXPECT_EQ(mj::SeatRecord[1].ConcealedCount, 4);
+    mj::SeatRecord[1].Slot[7].image = 30;
+    Receive(mj::MSG_DISCARD, kSouth, 0, 0, 0, Wan(1));
+    EXPECT_EQ(mj::LastTileImage, 30);
+    std::vector<std::string> played;
+    for (const auto& call : sound.calls)
+      if (call.what == "play") played.push_back(call.path);
+    if (on) {
+      ASSERT_GE(played.size(), 2u);
+      EXPECT_EQ(played[0], mj::SoundPath[mj::kSoundDeal]);
+      EXPECT_EQ(played[1], mj::SoundPath[mj::kSoundDiscard]);
+    } else {
+      EXPECT_TRUE(played.empty());
+    }
+  }
+}
+
+TEST_F(TileFlowMsgTest, TheFirstRevealWithExtraTilesMarksTheNextTailAndHeadImages) {
+  struct Case {
+    int tail;
+    std::vector<int> bytes;
+    int count;
+    std::vector<int> images;
+  };
+  const Case cases[] = {
+      {98, {23, 37, 0, 0, 0}, 2, {98, 99}},
+      {99, {23, 37, 0, 0, 0}, 2, {99, 96}},
+      {98, {23, 37, 67, 0, 0}, 3, {98, 99, 20}},
+      {98, {23, 37, 67, 68, 69}, 5, {98, 99, 20, 21, 22}},
+  };
+  for (const Case& c : cases) {
+    Open();
+    mj::WallTail = c.tail;
+    mj::WallHead = 20;
+    std::vector<std::pair<int, int>> bytes;
+    for (int i = 0; i < 5; ++i) bytes.push_back({16 + i, c.bytes[static_cast<std::size_t>(i)]});
+    Receive(mj::MSG_REVEAL_HAND, kWest, 0, 0, 0, 0, bytes);
+    EXPECT_EQ(mj::ExtraTileCount, c.count);
+    for (int i = 0; i < c.count; ++i) {
+      EXPECT_EQ(mj::ExtraTiles[i], c.bytes[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(mj::ExtraTileImages[i], c.images[static_cast<std::size_t>(i)]) << "tail " << c.tail << " entry " << i;
+    }
+    // A later reveal of the same hand changes nothing.
+    Receive(mj::MSG_REVEAL_HAND, kNorth, 0, 0, 0, 0, {{16, 9}, {17, 9}, {18, 9}, {19, 9}, {20, 9}});
+    EXPECT_EQ(mj::ExtraTileCount, c.count);
+    EXPECT_EQ(mj::ExtraTiles[0], c.bytes[0]);
+    form.reset();
+    mj::UnloadTalk();
+  }
+  Open();
+  Receive(mj::MSG_REVEAL_HAND, kWest, 0);
+  EXPECT_EQ(mj::ExtraTileCount, 0) << "no extra tiles: a later reveal may still bring them";
+  Receive(mj::MSG_REVEAL_HAND, kWest, 0, 0, 0, 0, {{16, 23}});
+  EXPECT_EQ(mj::ExtraTileCount, 1);
+}
+
+TEST_F(TileFlowMsgTest, InWatchModeDealsAndDiscardsLeaveThePlayersTableAlone) {
+  Open();
+  mj::WatchMode = -1;
+  Receive(mj::MSG_DEAL, kSouth, 1, 2, 3, 4);
+  Receive(mj::MSG_DRAW, kSouth, 0, 0, 0, 5);
+  mj::SeatRecord[1].Slot[3].image = 40;
+  Receive(mj::MSG_DISCARD, kSouth, 0, 0, 0, Wan(1));
+  EXPECT_EQ(mj::WallHead, 0);
+  EXPECT_EQ(mj::SeatRecord[1].ConcealedCount, 0);
+  EXPECT_EQ(mj::LastTileImage, -1);
+}
+
+}  // namespace
