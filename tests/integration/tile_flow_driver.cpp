@@ -5,8 +5,8 @@
 //
 //   tile_flow_driver [--no-press] [--shot PATH --shot-after-ms N] -- <command line>
 //
-// The table is prepared for a hand on start-up as the seating does it (the
-// seating frames are not part of these scenarios).
+// The table is prepared for a hand on start-up as the seating and the hand
+// start do it (their frames are not part of these scenarios).
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -18,6 +18,7 @@
 #include "data/tile_flow_state.h"
 #include "picture_resources.h"  // the compiled pictures
 #include "platform/qt/qt_platform.h"
+#include "table/hand_setup.h"
 #include "table/table_geometry.h"
 #include "table/table_model.h"
 #include "window/main_form.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
       mj::ResetTileView();
       mj::ClearTable();
       mj::ResetTableState();
+      mj::ShowWallShuffle();  // the walls, as the hand start shows them
       prepared = true;
     }
     if (g_press && !g_pressed && mj::MyTurn != 0) PressNewestTile();
