@@ -78,7 +78,10 @@ int main(int argc, char** argv) {
     }
     const QString relative = pic.folder + QLatin1Char('/') + pic.name + QStringLiteral(".png");
     QImageWriter writer(out.filePath(relative), "png");
-    writer.setQuality(60);  // moderate zlib effort: the pictures are small, speed matters more
+    // Moderate zlib effort for the small pictures; the table backgrounds are
+    // stored without compression: they are decoded at every start, and an
+    // uncompressed one decodes in a third of the time (a few MB more binary).
+    writer.setQuality(qint64(img.width()) * img.height() >= 256 * 256 ? 100 : 60);
     if (!writer.write(img)) {
       return fail(QStringLiteral("cannot write %1: %2").arg(out.filePath(relative), writer.errorString()));
     }

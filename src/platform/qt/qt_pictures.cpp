@@ -1,11 +1,8 @@
 // Pictures decoded with QImage from the resources compiled into the program.
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
-#include <future>
 #include <map>
 #include <string>
 
@@ -24,36 +21,20 @@ QImage DecodeImage(const QByteArray& encoded) {
 
 class QtPicture : public Picture {
  public:
-  QtPicture(QImage img, std::string source)
-      : img_(std::move(img)), w_(img_.width()), h_(img_.height()), source_(std::move(source)) {}
-  // A picture being decoded on a worker thread; its size comes from the
-  // file's header, its pixels are waited for when first drawn or read.
-  QtPicture(std::future<QImage> pending, QSize size, std::string source)
-      : pending_(std::move(pending)), w_(size.width()), h_(size.height()), source_(std::move(source)) {}
-  int Width() const override { return w_; }
-  int Height() const override { return h_; }
+  QtPicture(QImage img, std::string source) : img_(std::move(img)), source_(std::move(source)) {}
+  int Width() const override { return img_.width(); }
+  int Height() const override { return img_.height(); }
   uint32_t PixelAt(int x, int y) const override {
-    const QImage& img = image();
-    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return 0;
-    return img.pixel(x, y);
+    if (x < 0 || y < 0 || x >= img_.width() || y >= img_.height()) return 0;
+    return img_.pixel(x, y);
   }
   const std::string& Source() const override { return source_; }
-  // Used on the user-interface thread only.
-  const QImage& image() const {
-    if (pending_.valid()) img_ = pending_.get();
-    return img_;
-  }
+  const QImage& image() const { return img_; }
 
  private:
-  mutable std::future<QImage> pending_;
-  mutable QImage img_;
-  int w_, h_;
+  QImage img_;
   std::string source_;
 };
-
-// Pictures at least this many pixels large (the table backgrounds) are decoded
-// on a worker thread while start-up goes on, instead of holding it up.
-constexpr qint64 kDecodeAsidePixels = 256 * 256;
 
 class QtPictureProvider : public PictureProvider {
  public:
@@ -62,18 +43,9 @@ class QtPictureProvider : public PictureProvider {
     if (auto it = cache_.find(source); it != cache_.end()) return it->second;
     QFile f(QString::fromStdString(":/res/" + source));
     if (!f.open(QIODevice::ReadOnly)) return nullptr;
-    QByteArray encoded = f.readAll();
-    std::shared_ptr<QtPicture> pic;
-    QBuffer buffer(&encoded);
-    QImageReader reader(&buffer);
-    const QSize size = reader.canRead() ? reader.size() : QSize();
-    if (size.isValid() && qint64(size.width()) * size.height() >= kDecodeAsidePixels) {
-      pic = std::make_shared<QtPicture>(std::async(std::launch::async, DecodeImage, encoded), size, source);
-    } else {
-      QImage img = DecodeImage(encoded);
-      if (img.isNull()) return nullptr;
-      pic = std::make_shared<QtPicture>(std::move(img), source);
-    }
+    QImage img = DecodeImage(f.readAll());
+    if (img.isNull()) return nullptr;
+    auto pic = std::make_shared<QtPicture>(std::move(img), source);
     cache_[source] = pic;
     return pic;
   }
