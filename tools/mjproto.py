@@ -121,11 +121,11 @@ def encode_text(text: str) -> bytes:
         raise FrameError(f"text has a character GBK cannot encode: {text!r}") from exc
 
 
-def payload_bytes(spec: str) -> bytes:
+def payload_bytes(given: str) -> bytes:
     """A payload given as hex digits or as "text:<text>" (encoded as GBK)."""
-    if spec.startswith("text:"):
-        return encode_text(spec[5:])
-    return parse_hex(spec)
+    if given.startswith("text:"):
+        return encode_text(given[5:])
+    return parse_hex(given)
 
 
 def build_frame(code: int, seat: int = 0, values=(), token: bytes = b"\0\0",

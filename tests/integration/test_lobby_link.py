@@ -3,67 +3,23 @@ posts around the login, the keep-alive after an accepted login, the answer to
 a status query, and the two ends of the process (a lobby gone at start-up, a
 refused login)."""
 
-import argparse
 import os
-import shutil
 import socket
-import struct
 import subprocess
 import sys
-import tempfile
-import time
-import unittest
 
-ARGS = None
+import clienttest
+from clienttest import TableClientCase, player_line
 
 
-def player_line(port: int) -> str:
-    fields = ["alice", "secret", "127.0.0.1", str(port), "test", "0", "", "0", "", "",
-              "0", "", "", "0", "0"]
-    return "".join(f + "$" for f in fields)
-
-
-class LobbyLinkCase(unittest.TestCase):
-    def setUp(self):
-        self.tmp = tempfile.mkdtemp(prefix="mjlk-")
-        runtime = os.path.join(self.tmp, "run")
-        os.mkdir(runtime, 0o700)
-        self.env = dict(os.environ, XDG_RUNTIME_DIR=runtime, MJ_NONINTERACTIVE="1",
-                        QT_QPA_PLATFORM="offscreen")
-        self.procs = []
-        sys.path.insert(0, ARGS.tools)
-
-    def tearDown(self):
-        for p in self.procs:
-            if p.poll() is None:
-                p.kill()
-            p.wait()
-            for stream in (p.stdout, p.stderr):
-                if stream:
-                    stream.close()
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
-    def write(self, name, text):
-        path = os.path.join(self.tmp, name)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
-        return path
-
-    def start_server(self, script):
-        log = os.path.join(self.tmp, "server.log")
-        p = subprocess.Popen([sys.executable, os.path.join(ARGS.tools, "game_server.py"), "--port", "0",
-                              "--script", self.write("server.txt", script), "--log", log, "--timeout", "40"],
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=self.env)
-        self.procs.append(p)
-        first = p.stdout.readline().split()
-        self.assertEqual(first[0], "PORT", first)
-        return p, int(first[1]), log
+class LobbyLinkCase(TableClientCase):
+    prefix = "mjlk-"
 
     def run_lobby(self, script, line, timeout=40):
         log = os.path.join(self.tmp, "lobby.log")
-        p = subprocess.run([sys.executable, os.path.join(ARGS.tools, "lobby_tool.py"),
+        p = subprocess.run([sys.executable, os.path.join(clienttest.ARGS.tools, "lobby_tool.py"),
                             "--script", self.write("lobby.txt", script), "--log", log, "--timeout", str(timeout),
-                            "--", ARGS.client, line], env=self.env, capture_output=True, text=True,
+                            "--", clienttest.ARGS.client, line], env=self.env, capture_output=True, text=True,
                            timeout=timeout + 20)
         with open(log, encoding="utf-8") as f:
             return p, f.read()
@@ -76,7 +32,7 @@ class LobbyLinkCase(unittest.TestCase):
         listener.listen(1)
         listener.settimeout(20)
         try:
-            client = subprocess.Popen([ARGS.client, player_line(listener.getsockname()[1])], env=self.env,
+            client = subprocess.Popen([clienttest.ARGS.client, player_line(listener.getsockname()[1])], env=self.env,
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self.procs.append(client)
             conn, _ = listener.accept()
@@ -128,7 +84,7 @@ class LobbyLinkCase(unittest.TestCase):
         with socket.socket() as s:
             s.bind(("127.0.0.1", 0))
             port = s.getsockname()[1]
-        client = subprocess.Popen([ARGS.client, player_line(port)], env=self.env,
+        client = subprocess.Popen([clienttest.ARGS.client, player_line(port)], env=self.env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         self.procs.append(client)
         self.assertEqual(client.wait(timeout=20), 0)
@@ -136,8 +92,4 @@ class LobbyLinkCase(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--client", required=True)
-    parser.add_argument("--tools", required=True)
-    ARGS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0]] + rest)
+    clienttest.main()

@@ -2,24 +2,14 @@
 it takes from the wire one per scheduler tick, a refused server that leaves it
 idle, and a second instance that is refused."""
 
-import argparse
 import os
-import shutil
 import signal
 import socket
 import subprocess
-import sys
-import tempfile
 import time
-import unittest
 
-ARGS = None
-
-
-def player_line(port: int) -> str:
-    fields = ["alice", "secret", "127.0.0.1", str(port), "test", "0", "", "0", "", "",
-              "0", "", "", "0", "0"]
-    return "".join(f + "$" for f in fields)
+import clienttest
+from clienttest import TableClientCase, player_line
 
 
 def free_port() -> int:
@@ -35,48 +25,22 @@ def cpu_seconds(pid: int) -> float:
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-class ClientCase(unittest.TestCase):
+class ClientCase(TableClientCase):
     def setUp(self):
-        self.tmp = tempfile.mkdtemp(prefix="mjit-")
-        self.runtime = os.path.join(self.tmp, "run")
-        os.mkdir(self.runtime, 0o700)
-        self.env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, MJ_NONINTERACTIVE="1",
-                        QT_QPA_PLATFORM="offscreen")
-        self.procs = []
+        super().setUp()
         # The lobby's window, so that restoring it finds it.
-        sys.path.insert(0, ARGS.tools)
         import lobbylink
         self.lobby = lobbylink.Window("Quorrin山庄", lobbylink.open_folder(self.env))
 
     def tearDown(self):
-        for p in self.procs:
-            if p.poll() is None:
-                p.kill()
-            p.wait()
-            for stream in (p.stdout, p.stderr, p.stdin):
-                if stream:
-                    stream.close()
         self.lobby.close()
-        shutil.rmtree(self.tmp, ignore_errors=True)
+        super().tearDown()
 
     def start_client(self, line: str) -> subprocess.Popen:
-        p = subprocess.Popen([ARGS.client, line], env=self.env, stdout=subprocess.DEVNULL,
+        p = subprocess.Popen([clienttest.ARGS.client, line], env=self.env, stdout=subprocess.DEVNULL,
                              stderr=subprocess.PIPE, text=True)
         self.procs.append(p)
         return p
-
-    def start_server(self, script: str, timeout: float = 40):
-        path = os.path.join(self.tmp, "script.txt")
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(script)
-        log = os.path.join(self.tmp, "server.log")
-        p = subprocess.Popen([sys.executable, os.path.join(ARGS.tools, "game_server.py"), "--port", "0",
-                              "--script", path, "--log", log, "--timeout", str(timeout)],
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        self.procs.append(p)
-        first = p.stdout.readline().split()
-        self.assertEqual(first[0], "PORT", first)
-        return p, int(first[1]), log
 
     def read_log(self, log):
         import mjproto
@@ -144,8 +108,4 @@ class ClientCase(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--client", required=True)
-    parser.add_argument("--tools", required=True)
-    ARGS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0]] + rest)
+    clienttest.main()

@@ -34,7 +34,7 @@ void PutId(std::vector<uint8_t>& b, const char* id) {
   for (int i = 0; i < 4; ++i) b.push_back(uint8_t(id[i]));
 }
 
-struct WaveSpec {
+struct WaveFormat {
   unsigned formatTag = 1;
   unsigned bits = 16;
   unsigned channels = 1;
@@ -44,7 +44,7 @@ struct WaveSpec {
 };
 
 // A RIFF wave file: a 440 Hz tone in the given sample format.
-std::vector<uint8_t> Wave(const WaveSpec& s) {
+std::vector<uint8_t> Wave(const WaveFormat& s) {
   const uint32_t frame = s.channels * s.bits / 8;
   std::vector<uint8_t> data;
   for (uint32_t i = 0; i < s.samples; ++i) {
@@ -118,7 +118,7 @@ class QtSoundTest : public ::testing::Test {
 TEST_F(QtSoundTest, APlayableFilePlaysOrIsRefusedForWantOfAnOutputDevice) {
   struct Case {
     const char* name;
-    WaveSpec spec;
+    WaveFormat format;
   } cases[] = {
       {"mono16.wav", {}},
       {"stereo8.wav", {.bits = 8, .channels = 2}},
@@ -126,7 +126,7 @@ TEST_F(QtSoundTest, APlayableFilePlaysOrIsRefusedForWantOfAnOutputDevice) {
       {"listchunk.wav", {.extraChunk = 4}},
   };
   for (const auto& c : cases) {
-    const std::string path = Write(c.name, Wave(c.spec));
+    const std::string path = Write(c.name, Wave(c.format));
     for (bool loop : {false, true}) {
       const std::string error = PlayError(path, loop);
       if (HaveOutput())

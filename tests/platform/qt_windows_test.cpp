@@ -31,30 +31,13 @@
 #include "platform/picture.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_windows.h"
+#include "support/offscreen_app.h"
 
 using namespace plat;
 
 namespace {
 
-// One application for the whole program: offscreen, with a 1280 x 1024 screen.
-QApplication& App() {
-  static QApplication* app = [] {
-    static QTemporaryDir dir;
-    const QString config = dir.filePath("screens.json");
-    QFile f(config);
-    if (f.open(QIODevice::WriteOnly))
-      f.write(R"({"screens":[{"name":"s","x":0,"y":0,"width":1280,"height":1024,"logicalDpi":96,"dpr":1}]})");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
-    static int argc = 1;
-    static char name[] = "qt_windows_test";
-    static char* argv[] = {name, nullptr};
-    auto* a = new QApplication(argc, argv);  // lives as long as the program
-    qtb::InstallQtPlatform(*a);
-    return a;
-  }();
-  return *app;
-}
+QApplication& App() { return testsupport::OffscreenApp(); }
 
 PictureRef Solid(int w, int h, QColor c) {
   QImage img(w, h, QImage::Format_ARGB32);

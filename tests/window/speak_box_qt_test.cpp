@@ -20,27 +20,14 @@
 #include "platform/qt/qt_windows.h"
 #include "window/main_form.h"
 #include "window/speak_box.h"
+#include "support/offscreen_app.h"
 
 namespace {
 
 QApplication& App() {
-  static QApplication* app = [] {
-    static QTemporaryDir dir;
-    const QString config = dir.filePath("screens.json");
-    QFile f(config);
-    if (f.open(QIODevice::WriteOnly))
-      f.write(R"({"screens":[{"name":"s","x":0,"y":0,"width":1280,"height":1024,"logicalDpi":96,"dpr":1}]})");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
-    static int argc = 1;
-    static char name[] = "speak_box_qt_test";
-    static char* argv[] = {name, nullptr};
-    InitPictureResources();
-    auto* a = new QApplication(argc, argv);
-    plat::qtb::InstallQtPlatform(*a);
-    return a;
-  }();
-  return *app;
+  static bool pictures = (InitPictureResources(), true);
+  (void)pictures;
+  return testsupport::OffscreenApp();
 }
 
 void Pump() {

@@ -1,0 +1,130 @@
+"""What the end-to-end tests share: the command line of a player, a private
+runtime folder per test, the scripted game server, an offscreen screen of a
+chosen size, reading the PNG pictures the client writes, and the command line
+of the test scripts themselves (--client, --tools and their own options)."""
+
+import argparse
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zlib
+
+ARGS = None
+
+
+def player_line(port: int, location: str = "test") -> str:
+    fields = ["alice", "secret", "127.0.0.1", str(port), location, "0", "", "0", "", "",
+              "0", "", "", "0", "0"]
+    return "".join(f + "$" for f in fields)
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    assert head[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    return struct.unpack(">II", head[16:24])
+
+
+def read_png(path):
+    """Width, height and RGB rows of an 8-bit RGB or RGBA PNG (no interlace)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat, w, h, bpp = 8, b"", 0, 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            w, h, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour in (2, 6), (depth, colour)
+            bpp = 4 if colour == 6 else 3
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    rows, prev, stride = [], bytearray(w * bpp), w * bpp
+    for y in range(h):
+        ftype = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if ftype == 1:
+                line[i] = (line[i] + a) & 255
+            elif ftype == 2:
+                line[i] = (line[i] + b) & 255
+            elif ftype == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif ftype == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(w)])
+        prev = line
+    return w, h, rows
+
+
+class TableClientCase(unittest.TestCase):
+    """A private folder per test (runtime folder, scripts, logs); every process
+    a test starts is ended when it ends."""
+
+    prefix = "mjit-"
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix=self.prefix)
+        self.runtime = os.path.join(self.tmp, "run")
+        os.mkdir(self.runtime, 0o700)
+        self.env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, MJ_NONINTERACTIVE="1",
+                        QT_QPA_PLATFORM="offscreen")
+        self.procs = []
+        if ARGS.tools not in sys.path:
+            sys.path.insert(0, ARGS.tools)
+
+    def tearDown(self):
+        for p in self.procs:
+            if p.poll() is None:
+                p.kill()
+            p.wait()
+            for stream in (p.stdout, p.stderr, p.stdin):
+                if stream:
+                    stream.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def write(self, name, text):
+        path = os.path.join(self.tmp, name)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return path
+
+    def start_server(self, script, timeout=40, log_name="server.log"):
+        """The scripted game server on a free port: (process, port, log path)."""
+        log = os.path.join(self.tmp, log_name)
+        p = subprocess.Popen([sys.executable, os.path.join(ARGS.tools, "game_server.py"), "--port", "0",
+                              "--script", self.write("server-script.txt", script), "--log", log,
+                              "--timeout", str(timeout)],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=self.env)
+        self.procs.append(p)
+        first = p.stdout.readline().split()
+        self.assertEqual(first[:1], ["PORT"], first)
+        return p, int(first[1]), log
+
+    def screen(self, width, height):
+        """The environment for a client on an offscreen screen of that size."""
+        config = self.write(f"screen-{width}x{height}.json",
+                            '{"screens":[{"name":"s","x":0,"y":0,"width":%d,"height":%d,"logicalDpi":96,"dpr":1}]}'
+                            % (width, height))
+        return dict(self.env, QT_QPA_PLATFORM="offscreen:configfile=" + config)
+
+
+def main(*extra_options):
+    """Parses --client, --tools and the script's own required options, then runs its tests."""
+    global ARGS
+    parser = argparse.ArgumentParser()
+    for option in ("--client", "--tools") + extra_options:
+        parser.add_argument(option, required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(module="__main__", argv=[sys.argv[0]] + rest)
