@@ -231,18 +231,7 @@ void StartUp(const std::string& commandLine) {
   // The frame holds the password now; the working copy goes.
   password.assign(password.size(), '\0');
 
-  if (ProxyType == 0) {
-    form.Winsock1.RemoteHost = ServerAddress;
-    form.Winsock1.RemotePort = static_cast<uint16_t>(ServerPort.get());
-    form.Winsock1.Connect();
-    form.TimerBong.SetEnabled(true);
-    ConnectOn = -1;
-    ConnectTicks = 0;
-    ConnectNoticePosted = false;
-  } else if (ProxyType == 5) {
-    ConnectOn = 0;
-    ConnectViaProxy(form.Winsock1);
-  }
+  OpenServerConnection(form);
 
   if (FastModeFlag == 1) {
     form.SetCaption(WindowCaption);
@@ -271,6 +260,21 @@ void BuildLoginFrame(const std::string& account, const std::string& password) {
   LoginFrame[14] = 1;
   for (std::size_t i = 0; i < a.size(); ++i) LoginFrame[kAccountAt + static_cast<int>(i)] = a[i];
   for (std::size_t i = 0; i < p.size(); ++i) LoginFrame[kPasswordAt + static_cast<int>(i)] = p[i];
+}
+
+void OpenServerConnection(TableWindow& form) {
+  if (ProxyType == 0) {
+    form.Winsock1.RemoteHost = ServerAddress;
+    form.Winsock1.RemotePort = static_cast<uint16_t>(ServerPort.get());
+    form.Winsock1.Connect();
+    form.TimerBong.SetEnabled(true);
+    ConnectOn = -1;
+    ConnectTicks = 0;
+    ConnectNoticePosted = false;
+  } else if (ProxyType == 5) {
+    ConnectOn = 0;
+    ConnectViaProxy(form.Winsock1);
+  }
 }
 
 void Form_Load(const std::string& commandLine) {

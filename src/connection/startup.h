@@ -6,6 +6,8 @@
 
 namespace mj {
 
+class TableWindow;
+
 // The table window's load: refuses a second instance, sets the start values,
 // sizes the window to the screen, starts the sounds, reads the lobby's command
 // line, builds the login frame, opens the connection and shows the window. A
@@ -22,5 +24,12 @@ void Form_Unload();
 // A character with no single-byte form, an account of more than 16 or a password
 // of more than 228 characters is a run-time error and leaves the frame untouched.
 void BuildLoginFrame(const std::string& account, const std::string& password);
+
+// Opens the connection the command line chose: proxy type 0 connects the socket
+// to the game server and lets the scheduler's connect channel send the login
+// frame; 5 starts the SOCKS5 client, which switches the scheduler on when its
+// tunnel is open; any other type opens nothing. Start-up and the lobby's connect
+// order both open it this way.
+void OpenServerConnection(TableWindow& form);
 
 }  // namespace mj

@@ -5,7 +5,7 @@
 #include "connection/frame_codec.h"
 #include "connection/leave_table.h"
 #include "connection/lobby_link.h"
-#include "connection/proxy_connect.h"
+#include "connection/startup.h"
 #include "data/connection_state.h"
 #include "data/hand_state.h"
 #include "data/lobby_link_state.h"
@@ -77,19 +77,12 @@ void ConnectOrder() {
   TunnelOpen = -1;
   LoginSent = -1;
   if (ProxyType == 0) {
+    // A direct connection starts from empty rings and a closed socket; the
+    // proxy client resets them itself.
     ResetNetBuffers();
-    form.Winsock1.RemoteHost = ServerAddress;
-    form.Winsock1.RemotePort = static_cast<uint16_t>(ServerPort.get());
     if (form.Winsock1.State() != plat::kSockClosed) form.Winsock1.Close();
-    form.Winsock1.Connect();
-    form.TimerBong.SetEnabled(true);
-    ConnectOn = -1;
-    ConnectTicks = 0;
-    ConnectNoticePosted = false;
-  } else if (ProxyType == 5) {
-    ConnectOn = 0;
-    ConnectViaProxy(form.Winsock1);
   }
+  OpenServerConnection(form);
   AnNiuPressed[2] = 0;
   if (form.AnNiu.Exists(2)) LoadGifResource(form.AnNiu[2], ButtonGifIds[4]);
   form.Time_Img.SetVisible(false);
