@@ -12,6 +12,7 @@
 #include "window/ini_file.h"
 #include "window/main_form.h"
 #include "window/talk_form.h"
+#include "window/side_window.h"
 
 namespace mj {
 
@@ -24,7 +25,7 @@ constexpr int kSecondListMarker = 97;
 constexpr int kMaxPhrases = 1000;
 constexpr int kSideWindowAlpha = 200;
 
-std::unique_ptr<HuifuForm> g_huifu;
+SideWindow<HuifuForm> g_huifu;
 
 template <typename T>
 T& Make(plat::Container& parent, const char* name) {
@@ -123,17 +124,11 @@ void HuifuForm::List2_DblClick() {
 
 void HuifuForm::Label1_Click() { Hide(); }
 
-HuifuForm& huifu() {
-  if (!g_huifu) {
-    g_huifu = std::make_unique<HuifuForm>();
-    g_huifu->Form_Load();
-  }
-  return *g_huifu;
-}
+HuifuForm& huifu() { return g_huifu.Get(); }
 
-HuifuForm* HuifuIfLoaded() { return g_huifu.get(); }
+HuifuForm* HuifuIfLoaded() { return g_huifu.IfLoaded(); }
 
-void UnloadHuifu() { g_huifu.reset(); }
+void UnloadHuifu() { g_huifu.Unload(); }
 
 void imgword1_Click() { OpenOrSwitch(true); }
 void imgword2_Click() { OpenOrSwitch(false); }

@@ -5,6 +5,7 @@
 #include "data/chat_state.h"
 #include "data/startup_state.h"
 #include "window/main_form.h"
+#include "window/side_window.h"
 
 namespace mj {
 
@@ -14,7 +15,7 @@ constexpr int kAltKey = 18;
 constexpr int kCKey = 67;
 constexpr int kSideWindowAlpha = 200;
 
-std::unique_ptr<TalkForm> g_talk;
+SideWindow<TalkForm> g_talk;
 
 template <typename T>
 T& Make(plat::Container& parent, const char* name) {
@@ -59,17 +60,11 @@ void TalkForm::Text1_KeyDown(int KeyCode, int /*Shift*/) {
   }
 }
 
-TalkForm& Talk() {
-  if (!g_talk) {
-    g_talk = std::make_unique<TalkForm>();
-    g_talk->Form_Load();
-  }
-  return *g_talk;
-}
+TalkForm& Talk() { return g_talk.Get(); }
 
-TalkForm* TalkIfLoaded() { return g_talk.get(); }
+TalkForm* TalkIfLoaded() { return g_talk.IfLoaded(); }
 
-void UnloadTalk() { g_talk.reset(); }
+void UnloadTalk() { g_talk.Unload(); }
 
 void PlaceChatSideWindow(plat::Form& window, bool smallScale) {
   if (!MainForm) return;

@@ -1,0 +1,26 @@
+// A side window that is created and loaded when first used and afterwards only
+// hidden and shown, until it is unloaded.
+#pragma once
+
+#include <memory>
+
+namespace mj {
+
+template <typename T>
+class SideWindow {
+ public:
+  T& Get() {
+    if (!window_) {
+      window_ = std::make_unique<T>();
+      window_->Form_Load();
+    }
+    return *window_;
+  }
+  T* IfLoaded() const { return window_.get(); }
+  void Unload() { window_.reset(); }
+
+ private:
+  std::unique_ptr<T> window_;
+};
+
+}  // namespace mj
