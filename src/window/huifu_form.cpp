@@ -11,8 +11,8 @@
 #include "platform/process.h"
 #include "window/ini_file.h"
 #include "window/main_form.h"
-#include "window/talk_form.h"
 #include "window/side_window.h"
+#include "window/talk_form.h"
 
 namespace mj {
 
