@@ -2,8 +2,8 @@
 # Builds the client and runs it.
 #   scripts/run.sh                  the demo: the scripted game server and the
 #                                   lobby tool on 127.0.0.1; the lobby starts
-#                                   the client, which connects, logs in and
-#                                   waits at its table (tools/demo/)
+#                                   the client, which logs in, is seated and
+#                                   plays the first turn of a hand (tools/demo/)
 #   scripts/run.sh '<command line>' the client with this lobby command line
 set -euo pipefail
 cd "$(dirname "$0")/.."
