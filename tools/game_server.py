@@ -26,7 +26,7 @@ from dataclasses import dataclass, field
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mjproto  # noqa: E402
-from scriptkit import Command, ScriptError, StepFailed, seconds  # noqa: E402
+from scriptkit import Command, ScriptError, StepFailed, read_script_file, seconds  # noqa: E402
 from mjproto import FRAME_SIZE, Frame, FrameError  # noqa: E402
 
 DEFAULT_WAIT = 10.0      # seconds a wait, accept or wait disconnect allows
@@ -603,14 +603,8 @@ def main(argv=None) -> int:
 
     commands = None
     if args.script:
-        try:
-            with open(args.script, encoding="utf-8") as handle:
-                commands = parse_script(handle.read())
-        except OSError as exc:
-            print(f"game_server: cannot read the script: {exc}", file=sys.stderr)
-            return 2
-        except ScriptError as exc:
-            print(f"game_server: {args.script}: {exc}", file=sys.stderr)
+        commands = read_script_file(args.script, parse_script, "game_server")
+        if commands is None:
             return 2
     needed = 1 + sum(1 for c in commands or () if c.op == "accept")
     max_clients = args.accept if args.accept is not None else needed

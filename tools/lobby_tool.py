@@ -25,7 +25,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import lobbylink  # noqa: E402
-from scriptkit import Command, ScriptError, StepFailed, seconds  # noqa: E402
+from scriptkit import Command, ScriptError, StepFailed, read_script_file, seconds  # noqa: E402
 
 DEFAULT_WAIT = 10.0         # seconds a wait or expect_exit allows
 FIND_WINDOW_TIME = 5.0      # seconds a send looks for the client's window
@@ -421,14 +421,8 @@ def main(argv=None) -> int:
 
     commands = None
     if args.script:
-        try:
-            with open(args.script, encoding="utf-8") as handle:
-                commands = parse_script(handle.read())
-        except OSError as exc:
-            print(f"lobby_tool: cannot read the script: {exc}", file=sys.stderr)
-            return 2
-        except ScriptError as exc:
-            print(f"lobby_tool: {args.script}: {exc}", file=sys.stderr)
+        commands = read_script_file(args.script, parse_script, "lobby_tool")
+        if commands is None:
             return 2
 
     lobby_title, client_title = titles_from_command_line(client[-1] if len(client) > 1 else "")

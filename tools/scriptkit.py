@@ -32,3 +32,17 @@ def seconds(text: str, what: str) -> float:
     if not math.isfinite(value) or value < 0:
         raise ScriptError(f"{what} must be a non-negative number of seconds: {text!r}")
     return value
+
+
+def read_script_file(path: str, parse, tool: str):
+    """The commands of a script file, or None after naming the problem on
+    standard error (an unreadable file or a line that does not parse)."""
+    import sys
+    try:
+        with open(path, encoding="utf-8") as handle:
+            return parse(handle.read())
+    except OSError as exc:
+        print(f"{tool}: cannot read the script: {exc}", file=sys.stderr)
+    except ScriptError as exc:
+        print(f"{tool}: {path}: {exc}", file=sys.stderr)
+    return None
