@@ -86,14 +86,14 @@ class Korvex final : public mj::PropComponent {
                   std::array<mj::PropPoint, 4>& seatPos, mj::PropPoint& tipPos, std::array<int16_t, 2>& animTimer,
                   mj::PropPicture& chestPicture, mj::PropPoint& chestSize, mj::PropPicture& openPicture,
                   mj::PropPoint& openSize) override {
-    // Three rows of five above the own hand: the own chests below, the other
-    // seats' groups above them.
+    // Three rows of five inside the walls: the own chests lowest, the other
+    // seats' groups above them, the tip below the top wall.
     for (int group = 0; group < 3; ++group)
       for (int j = 0; j < 5; ++j)
-        chestPos[static_cast<std::size_t>(5 * group + j)] = {S(332 + 76 * j), S(460 - 70 * group)};
-    centerPos = {S(512), S(330)};
+        chestPos[static_cast<std::size_t>(5 * group + j)] = {S(332 + 76 * j), S(420 - 60 * group)};
+    centerPos = {S(512), S(360)};
     seatPos = {{{S(430), S(600)}, {S(40), S(300)}, {S(430), S(90)}, {S(900), S(300)}}};
-    tipPos = {S(512), S(200)};
+    tipPos = {S(512), S(256)};
     animTimer = {anim_[0], anim_[1]};
     chestPicture.png = Png(kChestPng, kChestPngSize);
     chestSize = {S(64), S(48)};
