@@ -133,7 +133,7 @@ TEST_F(ExitPropPluginTest, AComponentThatDropsItselfDuringTheShutdownStaysAliveF
   // The component's shutdown runs handlers that release it; its own call must
   // still find it alive (the sanitizer build sees a use after free otherwise).
   struct SelfDropping : testsupport::ScriptedPropComponent {
-    explicit SelfDropping(int* calls) : calls(calls) {}
+    explicit SelfDropping(int* out) : calls(out) {}
     void InitExit(int16_t&) override {
       PropPlugin.reset();
       *calls = ++count;  // a member touched after the drop

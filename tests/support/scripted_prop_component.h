@@ -56,7 +56,9 @@ class ScriptedPropComponent : public mj::PropComponent {
   }
   void InitShowNext(bool newHand) override { Log(newHand ? "InitShowNext on" : "InitShowNext off"); }
   void InitShowEnd() override { Log("InitShowEnd"); }
-  int16_t CheckSendBuff() override { return waitingOverride >= -100 ? waitingOverride : static_cast<int16_t>(outputs.size()); }
+  int16_t CheckSendBuff() override {
+    return waitingOverride >= -100 ? waitingOverride : static_cast<int16_t>(outputs.size());
+  }
   void GetSendBuff(mj::PropPicture&, std::string& text, std::vector<uint8_t>& frame, int16_t& kind,
                    std::vector<int32_t>& geometry, std::array<int32_t, 5>& params) override {
     ++fetches;
