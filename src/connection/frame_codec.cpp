@@ -102,22 +102,24 @@ void ResetNetBuffers() {
 int32_t ReceiveWaitingBytes() { return Waiting(ReceiveReadPos, ReceiveWritePos); }
 int32_t SendWaitingBytes() { return Waiting(SendReadPos, SendWritePos); }
 
+bool TakeSocketData(plat::SocketControl& socket) {
+  // The ring holds at most kRingSize - 1 unread bytes (one more would make it
+  // look empty). What does not fit stays in the socket: a spectator's pauses
+  // can leave more frames waiting than the ring holds, and none may be lost.
+  const std::size_t room = static_cast<std::size_t>(kRingSize - 1 - ReceiveWaitingBytes());
+  if (room == 0 || socket.BytesReceived() == 0) return false;
+  const std::vector<uint8_t> bytes = socket.GetData(room);
+  CopyIn(ReceiveRing, ReceiveWritePos, bytes.data(), bytes.size());
+  ReceiveWritePos = Advance(ReceiveWritePos, bytes.size());
+  return !bytes.empty();
+}
+
 void Winsock1_DataArrival(plat::SocketControl& socket) {
-  const std::vector<uint8_t> bytes = socket.GetData();
   if (!TunnelOpen) {
-    ProxyDataArrival(bytes, socket);
+    ProxyDataArrival(socket.GetData(), socket);
     return;
   }
-  // The ring holds at most kRingSize - 1 unread bytes; the byte that would
-  // bring the write position round to the read position ends the process.
-  const std::size_t room = static_cast<std::size_t>(kRingSize - 1 - ReceiveWaitingBytes());
-  const std::size_t stored = std::min(bytes.size(), room + 1);
-  CopyIn(ReceiveRing, ReceiveWritePos, bytes.data(), stored);
-  ReceiveWritePos = Advance(ReceiveWritePos, stored);
-  if (bytes.size() > room) {
-    RestoreLobbyWindow();
-    plat::EndProcess();
-  }
+  TakeSocketData(socket);
   ReceiveOn = -1;
   ReceiveTicks = 0;
 }

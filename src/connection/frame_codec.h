@@ -27,6 +27,9 @@ int32_t SendWaitingBytes();
 // is switched on. A receive ring that would overflow restores the lobby window
 // and ends the process.
 void Winsock1_DataArrival(plat::SocketControl& socket);
+// Moves as much of what the socket holds into the receive ring as fits; the
+// rest waits in the socket. True when bytes were moved.
+bool TakeSocketData(plat::SocketControl& socket);
 // The socket's close event: the socket is closed; the watchdog notices the rest.
 void Winsock1_Close(plat::SocketControl& socket);
 

@@ -5,6 +5,7 @@
 #include "connection/leave_table.h"
 #include "connection/lobby_link.h"
 #include "connection/reconnect.h"
+#include "data/connection_state.h"
 #include "data/hand_state.h"
 #include "data/message_codes.h"
 #include "data/prop_state.h"
@@ -130,6 +131,8 @@ void ReceiveStep(TableWindow& form) {
         else
           DispatchServerMessage(info);
       }
+      // A frame has left the ring: bytes held back in the socket move up.
+      if (TunnelOpen) TakeSocketData(form.Winsock1);
     }
     ReceiveTicks = ReceiveWaitingBytes() >= kFrameSize ? 1 : 0;
   }

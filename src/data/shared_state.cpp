@@ -20,6 +20,7 @@
 #include "data/startup_state.h"
 #include "data/table_geometry_state.h"
 #include "data/tile_flow_state.h"
+#include "data/watch_state.h"
 #include "data/wealth_state.h"
 
 namespace mj {
@@ -46,6 +47,7 @@ void ResetAllSharedState() {
   ResetPictureTables();
   ResetTableGeometryState();
   ResetWealthState();
+  ResetWatchState();
 }
 
 }  // namespace mj

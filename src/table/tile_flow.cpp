@@ -68,9 +68,11 @@ void RestackRightPile(int image) {
 }
 
 // Stage 1 of a deal or draw: the pending discard goes to its owner's pile.
-void LayPendingDiscard() {
-  const int p = LastDiscardSeat;
-  const int i = LastTileImage;
+void LayPendingDiscard() { LayDiscardIntoPile(LastDiscardSeat, LastTileImage); }
+
+}  // namespace
+
+void LayDiscardIntoPile(int p, int i) {
   SetDiscardSize(p);
   const int w = UnitSizeX[p];
   const int h = UnitSizeY[p];
@@ -117,6 +119,8 @@ void LayPendingDiscard() {
       break;
   }
 }
+
+namespace {
 
 int TakeFromHead() {
   const int image = WallHead;

@@ -18,6 +18,10 @@ void DrawTiles(int seat, int count, const plat::FixedArray<plat::Int16, 0, 3>& t
 // The sizes of a seat's discard and of its hand tiles, times the scale and
 // rounded, into UnitSizeX(r) and UnitSizeY(r).
 void SetDiscardSize(int r);
+// Lays tile image i into relative seat p's pile at its cursor, with p's
+// discard size and stacking (the right pile restacked), keeps the cursor in
+// LastDiscardCursor and moves it on; the rows and columns hold 8 tiles.
+void LayDiscardIntoPile(int p, int i);
 void SetHandSize(int r);
 
 }  // namespace mj

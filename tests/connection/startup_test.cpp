@@ -84,6 +84,9 @@ TEST_F(StartupTest, BadFieldsEndStartUpWithoutAMessage) {
   const std::string longName(256, 'u');
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"15 fields without the final $ (watch id is no number)", PlayerLine().substr(0, PlayerLine().size() - 1)},
+      {"watch id nan", "bob$pw$10.0.0.2$6000$loc$nan"},
+      {"watch id inf", "bob$pw$10.0.0.2$6000$loc$inf"},
+      {"watch id -infinity", "bob$pw$10.0.0.2$6000$loc$-infinity"},
       {"empty port", PlayerLine({{4, ""}})},
       {"port not a number", PlayerLine({{4, "80a"}})},
       {"port above 65535", PlayerLine({{4, "65536"}})},
