@@ -32,6 +32,8 @@ constexpr int kPictureSet = 36;
 constexpr int kRedDragon = 0x15;
 constexpr int kMostSetAside = 4;  // of one kind, per seat
 constexpr double kPreviewGrowth = 1.2;
+// After a discard the top seat's tiles are a pixel wider than a deal lays them.
+constexpr double kTopHandWidthAfterDiscard = 37;
 constexpr float kDiscardPause = 1.0f;
 constexpr float kOperationPause = 2.0f;
 // Meld tiles, width x height in design pixels, by relative seat.
@@ -461,6 +463,7 @@ void ShowDiscardAI(int seat, int tile, int) {
   }
   LayDiscardIntoPile(r, LastTileImage);
   SetHandSize(r);
+  if (r == 2) UnitSizeX[2] = SX(kTopHandWidthAfterDiscard);
   rec.ConcealedCount -= 1;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "connection/dispatcher.h"
 #include "data/hand_start_state.h"
 #include "data/message_frame.h"
 #include "data/player_info.h"
