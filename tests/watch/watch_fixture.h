@@ -21,17 +21,24 @@ class WatchFixture : public TileFlowFixture {
   void OpenWatch(float scale = 1.0f) {
     Open(scale);
     mj::WatchMode = -1;
-    for (int id = 181; id <= 200; ++id) pictures.Add("GIF", std::to_string(id), 40, 40);
-    for (int id = 401; id <= 410; ++id) pictures.Add("GIF", std::to_string(id), 40, 40);
+    // Every other picture resource: faces, words, dice, buttons.
+    for (int id = 100; id <= 700; ++id)
+      if ((id < 141 || id > 160) && (id < 201 || id > 380)) pictures.Add("GIF", std::to_string(id), 40, 40);
     for (int i = 1; i <= 3; ++i) {
       if (!form->Nid.Exists(i)) form->Nid.Load(i);
       if (!form->Cash.Exists(i)) form->Cash.Load(i);
       if (!form->Level.Exists(i)) form->Level.Load(i);
     }
-    for (int i = 1; i <= 2; ++i) {
+    for (int i = 1; i <= 2; ++i)
       if (!form->Speak.Exists(i)) form->Speak.Load(i);
+    // What the hand start and its shows reach.
+    for (int i = 1; i <= 3; ++i)
+      if (!form->OK.Exists(i)) form->OK.Load(i);
+    for (int i = 1; i <= 8; ++i)
       if (!form->AnNiu.Exists(i)) form->AnNiu.Load(i);
-    }
+    for (int i = 1; i <= 15; ++i)
+      if (!form->SZ_Image.Exists(i)) form->SZ_Image.Load(i);
+    for (int i = 0; i <= 15; ++i) mj::LoadGifResource(form->SZ_Image[i], mj::DiceGifIds[i]);
   }
 
   struct Player {
