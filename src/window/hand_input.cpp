@@ -78,7 +78,7 @@ void Discard(TableWindow& f, int index) {
   img.ZOrder(1);
   SetHandSize(0);
 
-  for (int j = slot; j <= own.FirstConcealed + own.ConcealedCount - 2; ++j) {
+  for (int j = slot; j <= LastConcealedSlot() - 1; ++j) {
     own.Slot[j] = own.Slot[j + 1];
     f.MJ_Image[own.Slot[j].image].Move(own.HandX + UnitSizeX[0] * j, own.HandY);
   }

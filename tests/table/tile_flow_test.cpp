@@ -157,7 +157,7 @@ TEST_F(TileFlowTest, ReplacementDrawsTakeBothTilesOfAStackThenTheStackBefore) {
 TEST_F(TileFlowTest, DrawnTilesStandApartAfterTheDealFromTheTailAndAsAnotherSeatsFourteenth) {
   struct Case {
     const char* what;
-    int seat, relative, count, wild, before;
+    int seat, relative, count, wild, before;  // wild: 1 after the deal, -1 during it
     bool fromTail;
     double dx, dy;  // offset from the tile's place in the row
   };
@@ -174,7 +174,7 @@ TEST_F(TileFlowTest, DrawnTilesStandApartAfterTheDealFromTheTailAndAsAnotherSeat
   for (const Case& c : cases) {
     Open();
     SCOPED_TRACE(c.what);
-    mj::WildTile = c.wild;
+    mj::DealRunning = c.wild > 0 ? 0 : -1;
     if (c.relative == 0) {
       GiveOwnHand({Tong(1), Tong(2)});
     } else {
@@ -342,7 +342,7 @@ TEST_F(TileFlowTest, TheOwnDiscardBroadcastMovesNothingAndPlaysTheVoiceWithTheSu
 TEST_F(TileFlowTest, SortingOrdersBySuitThenRankAndRepaintsOnlyWhatMovedAfterTheDeal) {
   Open();
   GiveOwnHand({Tiao(1), Tong(9), Wind(1), Wan(3), Tong(1)});
-  mj::WildTile = -1;
+  mj::DealRunning = -1;
   mj::SortHandTiles(0, 5);
   const int expected[] = {Tong(1), Tong(9), Wan(3), Tiao(1), Wind(1)};
   for (int k = 0; k < 5; ++k) {
@@ -352,7 +352,7 @@ TEST_F(TileFlowTest, SortingOrdersBySuitThenRankAndRepaintsOnlyWhatMovedAfterThe
     EXPECT_EQ(mj::SeatRecord[0].Slot[4 + k].image, k) << "images stay in their slots";
   }
   // After the deal a sorted hand repaints nothing; a swap repaints the two.
-  mj::WildTile = 1;
+  mj::DealRunning = 0;
   for (int k = 0; k < 5; ++k) Img(k).SetPicture(nullptr);
   mj::SortHandTiles(0, 5);
   for (int k = 0; k < 5; ++k) EXPECT_EQ(PictureOf(k), -1) << k;
@@ -372,7 +372,7 @@ TEST_F(TileFlowTest, ANoTileCodeSortsLastAndOtherSeatsShowTheirLyingFaces) {
     top.Slot[4 + k].tile = tiles[k];
     top.Slot[4 + k].image = 60 + k;
   }
-  mj::WildTile = 1;
+  mj::DealRunning = 0;
   mj::SortHandTiles(2, 3);
   EXPECT_EQ(top.Slot[4].tile, Tiao(2));
   EXPECT_EQ(top.Slot[5].tile, Wind(2));
