@@ -23,7 +23,7 @@ bool TileGoesAfter(int a, int b) {
 void SortHandTiles(int seat, int count) {
   SeatRec& rec = SeatRecord[seat];
   const int first = rec.FirstConcealed;
-  const int last = first + count - 1;
+  const int last = std::min(first + count - 1, kLastSlot);  // a broken count stays inside the slots
   plat::FixedArray<int16_t, 0, 17> before;
   for (int k = first; k <= last; ++k) before[k] = rec.Slot[k].tile;
 
