@@ -283,7 +283,7 @@ class OwnMeldTest : public ClaimsTest {
     for (int j = from + 1; j <= to; ++j)
       EXPECT_FALSE(mj::TileGoesAfter(own.Slot[j - 1].tile, own.Slot[j].tile)) << "slot " << j;
   }
-  void ExpectMeldRow(std::vector<int> pictures) {
+  void ExpectMeldRow(std::vector<int> faces) {
     const mj::SeatRec& own = mj::SeatRecord[0];
     for (int j = 1; j <= 3; ++j) {
       const plat::Image& img = Img(own.Slot[j].image);
@@ -291,7 +291,7 @@ class OwnMeldTest : public ClaimsTest {
       EXPECT_DOUBLE_EQ(img.Top(), own.HandY);
       EXPECT_DOUBLE_EQ(img.Width(), 45);
       EXPECT_DOUBLE_EQ(img.Height(), 60);
-      EXPECT_EQ(PictureOf(own.Slot[j].image), pictures[static_cast<std::size_t>(j - 1)]) << "slot " << j;
+      EXPECT_EQ(PictureOf(own.Slot[j].image), faces[static_cast<std::size_t>(j - 1)]) << "slot " << j;
     }
   }
   static constexpr int kBack = 8;  // the own lying back, picture resource 209
