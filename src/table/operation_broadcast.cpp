@@ -297,6 +297,8 @@ void OneTileGang(int s, const MeldTiles& tiles) {
 
 void Hu(int s) {
   if (Winner >= 0) return;  // only the first hu of the hand
+  // The hand record board shows the winner's label in red once it is built;
+  // until then the winner is only recorded.
   Winner = s;
   if (s != 0) return;
   UnitSizeX[0] = SX(kStandingW);

@@ -275,3 +275,25 @@ TEST_F(TileFlowMsgTest, AfterARealHeaderTheDealersDealEndsFaceDownThenSorted) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a gang the replacement draw leaves the pending discard where it is;
+// a deal lays it into its pile whatever came before.
+TEST_F(TileFlowMsgTest, ADealAfterAGangLaysThePendingDiscardAndADrawDoesNot) {
+  for (int code : {mj::MSG_DEAL, mj::MSG_DRAW}) {
+    SCOPED_TRACE(code == mj::MSG_DEAL ? "deal" : "draw");
+    Open();
+    mj::LastTileImage = 50;
+    mj::LastDiscardSeat = 2;
+    Img(50).Move(1, 1, 1, 1);
+    const double pileX = mj::SeatRecord[2].PileX;
+    mj::AfterGang = -1;
+    mj::DrawFromHead = 0;
+    Receive(code, kSouth, 0);
+    EXPECT_EQ(Img(50).Left() == pileX, code == mj::MSG_DEAL);
+    EXPECT_EQ(mj::AfterGang, 0);
+  }
+}
+
+}  // namespace
