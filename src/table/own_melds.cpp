@@ -49,6 +49,7 @@ void LayMeldRow(Paint paint) {
   SetLyingSize();
   for (int i = 2; i >= 0; --i) {
     const int j = m - i;
+    if (own.Slot[j].image < 0) continue;  // no request filled this slot
     Img(j).Move(own.HandX + (j + 1) * (UnitSizeX[0] - SX(kOverlap)), own.HandY, UnitSizeX[0], UnitSizeY[0]);
     paint(i, j);
   }
