@@ -11,11 +11,13 @@
 #include "data/seating_state.h"
 #include "data/seat_record.h"
 #include "data/startup_state.h"
+#include "data/table_state.h"
 #include "platform/event_loop.h"
 #include "settlement/prop_plugin.h"
 #include "settlement/record_boards.h"
 #include "table/general_helpers.h"
 #include "window/main_form.h"
+#include "window/talk_form.h"
 
 namespace mj {
 
@@ -139,6 +141,10 @@ void ResetTable() {
     form.Imgwealth.SetVisible(false);
     for (int i = 0; i <= 3; ++i) SeatWealth[i] = 0;
     form.Chat.SetText("");
+    // The next table must not show this one's chat.
+    if (TalkForm* talk = TalkIfLoaded()) talk->Text1.Clear();
+    // Nor start its table state from this one's offsets.
+    ResetTableStateGroup();
     form.SetWindowState(plat::kWindowMinimized);
     HandNumber = 0;
   }

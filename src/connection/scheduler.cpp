@@ -108,13 +108,16 @@ void LeaveSilentTable(TableWindow& form) {
   ClearTable();
 }
 
-void ReceiveStep(TableWindow& form) {
+// Returns false when the table was left: the tick ends there, with the
+// scheduler off, and nothing more is dispatched into the table just left.
+bool ReceiveStep(TableWindow& form) {
   if (ReceiveTicks >= 2 && ReceiveOn) {
     if (InGame) {
       ++SilentRuns;
       if (SilentRuns >= kSilentLimit) {
         LeaveSilentTable(form);
         SilentRuns = 0;
+        return false;
       }
     }
     // A tick that runs inside the wait of a frame's handler leaves the next
@@ -138,6 +141,7 @@ void ReceiveStep(TableWindow& form) {
     ReceiveTicks = ReceiveWaitingBytes() >= kFrameSize ? 1 : 0;
   }
   Cycle(ReceiveTicks, 2);
+  return true;
 }
 
 // Looks at the socket each time it runs, so a connection that never comes
@@ -379,7 +383,8 @@ void ChestCountdownStep() {
   }
 }
 
-void RunChannels(TableWindow& form) {
+// Returns false when the tick left the table and the scheduler must stay off.
+bool RunChannels(TableWindow& form) {
   ++SendTicks;
   ++ReceiveTicks;
   ++ConnectTicks;
@@ -389,16 +394,17 @@ void RunChannels(TableWindow& form) {
   ++BalloonTicks;
 
   SendStep(form);
-  ReceiveStep(form);
+  if (!ReceiveStep(form)) return false;
   ConnectStep(form);
   ReplyCountdownStep(form);
   ContinueCountdownStep(form);
   WatchdogStep(form);
   BalloonStep(form);
-  if (!PropReady) return;
-  if (!PluginPumpStep(form)) return;
-  if (!DeferredTotalsStep()) return;
+  if (!PropReady) return true;
+  if (!PluginPumpStep(form)) return true;
+  if (!DeferredTotalsStep()) return true;
   ChestCountdownStep();
+  return true;
 }
 
 }  // namespace
@@ -408,8 +414,7 @@ bool DispatchingFrame() { return g_dispatching; }
 void TimerBong_Timer() {
   TableWindow& form = *MainForm;
   form.TimerBong.SetEnabled(false);
-  RunChannels(form);
-  form.TimerBong.SetEnabled(true);
+  if (RunChannels(form)) form.TimerBong.SetEnabled(true);
 }
 
 void TimerKeepAlive_Timer() {

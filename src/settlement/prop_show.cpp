@@ -10,6 +10,8 @@ int PropGetScoreInfo() { return 0; }
 void PropInitShowNext(bool) {}
 void PropRecState(int, bool, int) {}
 void PropSetKeyDown(int) {}
+void PropClearUser(int) {}
+void PropAinit(const std::string&) {}
 
 // Filled in by the plug-in host module.
 void AddPropMessage(const std::string&) {}

@@ -29,6 +29,10 @@ int PropGetScoreInfo();
 void PropInitShowNext(bool newHand);
 void PropRecState(int kind, bool flag, int seat);
 void PropSetKeyDown(int keyCode);
+// The seat (relative) was emptied.
+void PropClearUser(int seat);
+// Re-initialises the plug-in's seats from the file; its answer is not used.
+void PropAinit(const std::string& file);
 
 // Adds a prop text to the chat log and the system message list.
 void AddPropMessage(const std::string& text);
