@@ -204,8 +204,9 @@ void Dealer(InfoRecord& in) {
   ShuffleArmed = -1;
 }
 
-// "玩家A，B" for the other seats out of coins, then the own login name.
-std::string CoinsOutNames(int out) {
+}  // namespace
+
+std::string CoinsOutLine(int out) {
   std::string list;
   for (int i = 0; i <= 3; ++i) {
     const int b = PowerOfTwo(i);
@@ -213,8 +214,10 @@ std::string CoinsOutNames(int out) {
   }
   if (!list.empty()) list = "玩家" + list.substr(0, list.size() - std::string("，").size());
   if ((out & SeatRecord[0].SeatCode) != 0) list += (list.empty() ? "" : "，") + SeatRecord[0].name;
-  return list;
+  return list + "金币不够，退出游戏！";
 }
+
+namespace {
 
 void OwnCoinsOut(TableWindow& form) {
   MustLeave = -1;
@@ -258,7 +261,7 @@ void CoinsOut(InfoRecord& in) {
   ShufflePending = 0;
 
   const int out = kAllSeats - in.seatBit;
-  SystemLine(form, CoinsOutNames(out) + "金币不够，退出游戏！");
+  SystemLine(form, CoinsOutLine(out));
   if (form.WindowState() != plat::kWindowMinimized) ShowScoreBoard();
   if ((out & SeatRecord[0].SeatCode) != 0) OwnCoinsOut(form);
 
