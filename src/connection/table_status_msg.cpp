@@ -210,7 +210,8 @@ std::string CoinsOutLine(int out) {
   std::string list;
   for (int i = 0; i <= 3; ++i) {
     const int b = PowerOfTwo(i);
-    if ((out & b) != 0 && b != SeatRecord[0].SeatCode) list += PlayerInfo[RelativeSeat(static_cast<uint8_t>(b))].Nickname + "，";
+    if ((out & b) != 0 && b != SeatRecord[0].SeatCode)
+      list += PlayerInfo[RelativeSeat(static_cast<uint8_t>(b))].Nickname + "，";
   }
   if (!list.empty()) list = "玩家" + list.substr(0, list.size() - std::string("，").size());
   if ((out & SeatRecord[0].SeatCode) != 0) list += (list.empty() ? "" : "，") + SeatRecord[0].name;

@@ -247,7 +247,8 @@ TEST_F(SeatingTest, SeatLessPlayersAtAFreshTableAreSeatedBeforeTheOwnSeatIsKnown
   mj::SeatRecord[0].name = "me";
   Player({.seat = 15, .login = "me", .nickname = "Me"});
   form->SetWindowState(plat::kWindowMinimized);
-  for (int n = 1; n <= 3; ++n) Player({.seat = 0, .login = "p" + std::to_string(n), .nickname = "P" + std::to_string(n)});
+  for (int n = 1; n <= 3; ++n)
+    Player({.seat = 0, .login = "p" + std::to_string(n), .nickname = "P" + std::to_string(n)});
   for (int r = 1; r <= 3; ++r) EXPECT_EQ(mj::SeatRecord[r].name, "p" + std::to_string(r)) << r;
   EXPECT_EQ(mj::PlayerInfo[0].Nickname, "Me");
   EXPECT_EQ(mj::OtherPlayerCount, 3);

@@ -239,7 +239,8 @@ TEST_F(TableStateTest, SetAsideTilesAndMeldsByTheirRules) {
     EXPECT_EQ(own.RedDragonSetAside, c.reds);
     EXPECT_EQ(own.WildSetAside, c.wilds);
     EXPECT_EQ(own.MeldEnd, 3 + static_cast<int>(c.states.size()));
-    for (std::size_t k = 0; k < c.states.size(); ++k) EXPECT_EQ(own.Slot[1 + static_cast<long long>(k)].state, c.states[k]) << k;
+    for (std::size_t k = 0; k < c.states.size(); ++k)
+      EXPECT_EQ(own.Slot[1 + static_cast<long long>(k)].state, c.states[k]) << k;
     EXPECT_EQ(own.ConcealedCount, c.concealed);
     if (c.reds == 2) {
       EXPECT_EQ(Img(mj::SetAsideImages(0, 1)).Top(), Img(mj::SetAsideImages(0, 0)).Top() - 18) << "the second higher";
