@@ -273,11 +273,17 @@ void LayRemainingWall() {
   const int t = TailDrawn();
   TailStart = WallTail;
   WallTail = (WallTail + TailIndex + (t % 2 == 0 ? 1 : 3)) % kWallTiles;
+  // With every tile drawn the stretch from the head to the tail would wrap
+  // round the whole wall; with one left after whole tail stacks it is the
+  // tile after the tail cursor alone.
+  const int remaining = kWallTiles - HeadTilesTaken - t;
+  if (remaining <= 0) return;
   const int first = (WallHead + HeadTilesTaken) % kWallTiles;
-  for (int i = first;; i = (i + 1) % kWallTiles) {
-    SetTilePicture(i, kPictureSet * (i / kWallSide) + kLyingBack);
-    if (i == WallTail) break;
-  }
+  if (t % 2 == 1 || remaining > 1)
+    for (int i = first;; i = (i + 1) % kWallTiles) {
+      SetTilePicture(i, kPictureSet * (i / kWallSide) + kLyingBack);
+      if (i == WallTail) break;
+    }
   if (t % 2 == 0) {
     const int next = (WallTail + 1) % kWallTiles;
     SetTilePicture(next, kPictureSet * (next / kWallSide) + kLyingBack);

@@ -280,15 +280,22 @@ TEST_F(TableStateTest, TheTailCursorAndTheTailStackByTheTailDraws) {
     int wallTail;
     int shown, hidden;  // the image after or before the tail cursor
   };
+  // The hand start's tail is its head less two (head 110 here, or 4 for a
+  // tail at 2).
   const Case cases[] = {
       {"nothing drawn from the tail", 20, 108, 135, 108, 109, -1},
       {"one drawn: the cursor one on, the drawn tile hidden", 20, 108, 134, 109, -1, 108},
       {"two drawn", 20, 108, 133, 106, 107, -1},
       {"the wall wraps from 135 to 0", 20, 2, 135, 2, 3, -1},
+      {"the first image is the tail image itself", 134, 108, 135, 108, 109, -1},
+      {"one tile left, after whole tail stacks", 133, 108, 133, 106, 107, -1},
+      {"every tile drawn: no wall at all", 134, 108, 133, 106, -1, -1},
+      {"every tile drawn, an odd number from the tail", 135, 108, 134, 109, -1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Prepare();
+    mj::WallHead = (c.tailStart + 2) % 136;
     mj::WallTail = c.tailStart;
     for (int seat : {kEast, kSouth, kWest, kNorth}) Send({seat, {}, 0, c.head, c.tailIndex});
     EXPECT_EQ(mj::WallTail, c.wallTail);
@@ -298,9 +305,12 @@ TEST_F(TableStateTest, TheTailCursorAndTheTailStackByTheTailDraws) {
     if (c.hidden >= 0) {
       EXPECT_FALSE(Img(c.hidden).Visible());
     }
-    const int first = (110 + c.head) % 136;
-    EXPECT_TRUE(Img(first).Visible());
-    EXPECT_FALSE(Img((first + 135) % 136).Visible()) << "drawn from the head";
+    const int first = (c.tailStart + 2 + c.head) % 136;
+    const int left = 136 - c.head - (135 - c.tailIndex);
+    EXPECT_EQ(VisibleImages().size(), static_cast<std::size_t>(left)) << "the tiles still in the wall";
+    if (left > 0) {
+      EXPECT_TRUE(Img(first).Visible());
+    }
     EXPECT_EQ(mj::WallHead, first);
   }
 }
