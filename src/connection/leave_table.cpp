@@ -1,5 +1,6 @@
 #include "connection/leave_table.h"
 
+#include "connection/players_leaving_msg.h"
 #include "connection/window_proc.h"
 #include "data/hand_state.h"
 #include "data/lobby_link_state.h"
@@ -45,31 +46,12 @@ void ForSeats(plat::ControlArray<T>& array, F&& f) {
     if (array.Exists(i)) f(array[i]);
 }
 
-void ForgetPlayers(TableWindow& form) {
-  ForSeats(form.Tou, [](plat::Image& c) { c.SetPicture(nullptr); });
-  ForSeats(form.Nid, [](plat::Label& c) { c.SetCaption(""); });
-  ForSeats(form.Cash, [](plat::Label& c) { c.SetCaption(""); });
-  ForSeats(form.Level, [](plat::Label& c) { c.SetCaption(""); });
+void ForgetPlayers() {
   for (int i = 0; i <= 3; ++i) {
-    SeatRecord[i].name.clear();
+    ClearSeatDisplay(i);
+    ClearSeatRecords(i);
     SeatRecord[i].SeatCode = 0;
-    // The login name, the tag, the voice and the user id stay: they belong to
-    // the player, not to this table.
-    PlayerInfoRec& p = PlayerInfo[i];
-    p.Nickname.clear();
-    p.FaceCode.clear();
-    p.Locality.clear();
-    p.LevelTitle.clear();
-    p.Sex = 0;
-    p.Points = 0;
-    p.Credit = 0;
-    p.Coins = 0;
-    p.LoginCount = 0;
-    p.DropCount = 0;
-    p.Wins = 0;
-    p.Losses = 0;
   }
-  ForSeats(form.OK, [](plat::Image& c) { c.SetVisible(false); });
 }
 
 }  // namespace
@@ -125,7 +107,7 @@ void ResetTable() {
       if (form.Winsock1.State() == plat::kSockConnected) plat::Backend().WaitForEvents(plat::NowMs() + kCloseCheckMs);
     }
 
-    ForgetPlayers(form);
+    ForgetPlayers();
     ClearRecordBoards();
     ForSeats(form.Speak, [](plat::Image& c) { c.SetVisible(false); });
     form.Words.SetVisible(false);
