@@ -170,10 +170,14 @@ void PlayerLeft(InfoRecord& in) {
   NextHandPrepared = 0;
   MustLeave = -1;
   ShowExitNotice("有玩家退出了游戏！游戏结束！");
-  OtherPlayerCount -= 1;
-  ClearSeatDisplay(left);
-  SystemLine(form, PlayerInfo[left].Nickname + "退出了游戏！ " + LocalClockText());
-  ClearSeatRecords(left);
+  // A player-left frame may have emptied the seat already: it is not counted
+  // twice, and its line, which names the player, stays.
+  if (!SeatRecord[left].name.empty()) {
+    OtherPlayerCount -= 1;
+    ClearSeatDisplay(left);
+    SystemLine(form, PlayerInfo[left].Nickname + "退出了游戏！ " + LocalClockText());
+    ClearSeatRecords(left);
+  }
   if (!BossMode) {
     ShowHero();
     SleepSeconds(2);

@@ -197,6 +197,17 @@ TEST_F(TableStatusTest, APlayerRemovedFromTheGame) {
   EXPECT_EQ(mj::OtherPlayerCount, 2);
   EXPECT_TRUE(msgBoxes.empty());
 
+  // The seat already emptied by a player-left frame: counted once, its line kept.
+  form->Sysmsg[0].Clear();
+  form->Sysmsg[0].AddItem("Di退出了游戏 9:5:6");
+  mj::SeatRecord[3].name.clear();
+  mj::OtherPlayerCount = 1;
+  mj::UnloadFrmOtherExit();
+  ASSERT_FALSE(Run(Status(kLeft, 15 - 1)));
+  EXPECT_EQ(Notice(), "有玩家退出了游戏！游戏结束！");
+  EXPECT_EQ(Line(), "Di退出了游戏 9:5:6");
+  EXPECT_EQ(mj::OtherPlayerCount, 1);
+
   EXPECT_TRUE(Run(Status(kLeft, 15 - 8))) << "the own seat";
   EXPECT_TRUE(msgBoxes.empty()) << "without a box";
 }

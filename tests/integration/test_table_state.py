@@ -56,10 +56,10 @@ def server_script() -> str:
         lines.append(f"send code=MSG_SEAT_STATE seat={seat} byte7={discards} v=0,{HEAD},0,{TAIL_INDEX} "
                      f"payload@16={pairs_hex(exposed, concealed)}")
     lines.append("sleep 5")
-    # North leaves the game (the status names the seats still there), then
-    # the table; the continue countdown that the latter starts runs 15 s.
-    lines.append("send code=MSG_TABLE_STATUS seat=14 v=0,0,0,1")
+    # North leaves the table, then the status names the seats still there
+    # (and stops the continue countdown the player-left frame started).
     lines.append('send code=MSG_PLAYER_LEFT payload@16="text:north1"')
+    lines.append("send code=MSG_TABLE_STATUS seat=14 v=0,0,0,1")
     lines.append("sleep 4")
     # East discards, west draws: the discard goes to east's pile after its five.
     lines.append("send code=MSG_DISCARD seat=8 v3=0x13")
@@ -129,7 +129,7 @@ class TableStateCase(TableClientCase):
         self.keep(shot, f"table-state-left-{width}x{height}.png")
         self.keep(os.path.join(self.tmp, "snapshot-2-notice.png"), f"table-state-notice-{width}x{height}.png")
         self.assertIn("notice=有玩家退出了游戏！游戏结束！", state)
-        self.assertIn("sysmsg=北家退出了游戏！ ", state)
+        self.assertIn("sysmsg=北家退出了游戏 ", state)
         self.assertIn("tiles=136 ", state, "the discard went to a pile and the draw took a wall tile")
         with open(err_path, encoding="utf-8", errors="replace") as f:
             self.assertNotIn("rejected", f.read())
