@@ -17,7 +17,7 @@
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include "platform/text.h"
-#include "settlement/prop_show.h"
+#include "settlement/prop_plugin.h"
 #include "table/general_helpers.h"
 #include "table/picture_resources.h"
 #include "window/main_form.h"
@@ -160,7 +160,7 @@ void HandlePlayerLeft(InfoRecord&) {
       PropRecState(2, false, v);
       form.Tou[v].SetVisible(true);
     }
-    PropAinit("devizi.xml");
+    PropAinit();
   }
 
   // Every player-left frame arms the flag again, so each one restarts the

@@ -21,7 +21,6 @@
 #include "platform/process.h"
 #include "platform/text.h"
 #include "settlement/prop_plugin.h"
-#include "settlement/prop_show.h"
 #include "settlement/record_boards.h"
 #include "table/general_helpers.h"
 #include "table/table_model.h"
