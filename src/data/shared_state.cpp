@@ -19,6 +19,7 @@
 #include "data/sound_options.h"
 #include "data/startup_state.h"
 #include "data/table_geometry_state.h"
+#include "data/table_state.h"
 #include "data/tile_flow_state.h"
 #include "data/wealth_state.h"
 
@@ -46,6 +47,7 @@ void ResetAllSharedState() {
   ResetPictureTables();
   ResetTableGeometryState();
   ResetWealthState();
+  ResetTableStateGroup();
 }
 
 }  // namespace mj
