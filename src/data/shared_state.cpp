@@ -20,6 +20,7 @@
 #include "data/sound_options.h"
 #include "data/startup_state.h"
 #include "data/table_geometry_state.h"
+#include "data/table_state.h"
 #include "data/tile_flow_state.h"
 #include "data/wealth_state.h"
 
@@ -48,6 +49,7 @@ void ResetAllSharedState() {
   ResetTableGeometryState();
   ResetWealthState();
   ResetClaimState();
+  ResetTableStateGroup();
 }
 
 }  // namespace mj
