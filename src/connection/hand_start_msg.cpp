@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "connection/dispatcher.h"
 #include "connection/frame_codec.h"
 #include "connection/lobby_link.h"
 #include "connection/player_info_msg.h"
@@ -26,9 +27,6 @@
 namespace mj {
 
 namespace {
-
-constexpr const char* kDealerWinds = "北西南东北西南";
-constexpr const char* kAppTitle = "Velmora麻将";
 
 void SendHeldFrame(MessageFrame& frame, int arm) {
   if (frame[3] > 0 && arm == 0) {

@@ -1,6 +1,7 @@
 #include "data/shared_state.h"
 
 #include "data/chat_state.h"
+#include "data/claim_state.h"
 #include "data/connection_state.h"
 #include "data/gang_records.h"
 #include "data/hand_start_state.h"
@@ -19,8 +20,8 @@
 #include "data/sound_options.h"
 #include "data/startup_state.h"
 #include "data/table_geometry_state.h"
+#include "data/table_state.h"
 #include "data/tile_flow_state.h"
-#include "data/watch_state.h"
 #include "data/wealth_state.h"
 
 namespace mj {
@@ -47,7 +48,8 @@ void ResetAllSharedState() {
   ResetPictureTables();
   ResetTableGeometryState();
   ResetWealthState();
-  ResetWatchState();
+  ResetClaimState();
+  ResetTableStateGroup();
 }
 
 }  // namespace mj

@@ -16,7 +16,7 @@
 #include "table/table_model.h"
 #include "table/tile_flow.h"
 #include "watch/watch_boards.h"
-#include "data/watch_state.h"
+#include "data/table_state.h"
 #include "window/main_form.h"
 #include "window/sound_engine.h"
 
@@ -461,7 +461,7 @@ void ShowDiscardAI(int seat, int tile, int) {
       ToBack(LastTileImage);
     SleepSeconds(kDiscardPause);
   }
-  LayDiscardIntoPile(r, LastTileImage);
+  LayIntoPile(r, LastTileImage);
   SetHandSize(r);
   if (r == 2) UnitSizeX[2] = SX(kTopHandWidthAfterDiscard);
   rec.ConcealedCount -= 1;

@@ -11,7 +11,7 @@
 #include "data/message_frame.h"
 #include "data/player_info.h"
 #include "data/seating_state.h"
-#include "data/watch_state.h"
+#include "data/table_state.h"
 #include "table/tile_flow_fixture.h"
 
 namespace testsupport {
