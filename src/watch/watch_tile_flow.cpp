@@ -11,6 +11,7 @@
 #include "data/table_geometry_state.h"
 #include "data/tile_flow_state.h"
 #include "platform/errors.h"
+#include "table/claim_requests.h"
 #include "table/general_helpers.h"
 #include "table/picture_resources.h"
 #include "table/table_model.h"
@@ -39,7 +40,6 @@ constexpr float kOperationPause = 2.0f;
 // Meld tiles, width x height in design pixels, by relative seat.
 constexpr double kMeldSize[4][2] = {{45, 56}, {45, 35}, {34, 40}, {45, 35}};
 
-enum : int { kPass = 1, kChi = 4, kPeng = 8, kExposedGang = 16, kConcealedGang = 32, kOneTileGang = 64, kHu = 128 };
 
 TableWindow& Form() {
   if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");
@@ -165,7 +165,7 @@ void LayChiOrPeng(int op, int r, const plat::FixedArray<plat::Int16, 0, 2>& tile
   rec.Slot[M - 2] = rec.Slot[F];
   rec.Slot[M - 1] = rec.Slot[F + 1];
   rec.Slot[M].image = LastTileImage;
-  if (op == kPeng)
+  if (op == OP_PENG)
     for (int i = 0; i <= 2; ++i) {
       rec.Slot[M - 2 + i].state = kSlotPeng;
       rec.Slot[M - 2 + i].tile = tiles[i];
@@ -196,7 +196,7 @@ void LayChiOrPeng(int op, int r, const plat::FixedArray<plat::Int16, 0, 2>& tile
 void LayGang(int op, int r, const plat::FixedArray<plat::Int16, 0, 2>& tiles) {
   SeatRec& rec = SeatRecord[r];
   const int M = rec.MeldEnd, F = rec.FirstConcealed, C = rec.ConcealedCount;
-  const bool concealed = op == kConcealedGang;
+  const bool concealed = op == OP_AN_GANG;
   DrawFromHead = 0;
   if (!concealed) GiveBackClaimedTile();
   if (r == 0) {
@@ -296,7 +296,7 @@ void RestackSideSeats(int op, int r) {
     else
       ToBack(image);
   }
-  if (op != kOneTileGang) return;
+  if (op != OP_HUITOU_GANG) return;
   const int wild = std::min<int>(rec.WildSetAside, kMostSetAside);
   const int red = std::min<int>(rec.RedDragonSetAside, kMostSetAside);
   if (r == 1) {
@@ -319,15 +319,15 @@ struct Announcement {
 };
 Announcement AnnouncementOf(int op, int tile) {
   switch (op) {
-    case kChi: return {0, kVoiceChi};  // entry 0 names no picture
-    case kPeng: return {1, kVoicePeng};
-    case kExposedGang: return {2, kVoiceGang};
-    case kConcealedGang: return {3, kVoiceConcealedGang};
-    case kOneTileGang:
+    case OP_CHI: return {0, kVoiceChi};  // entry 0 names no picture
+    case OP_PENG: return {1, kVoicePeng};
+    case OP_MING_GANG: return {2, kVoiceGang};
+    case OP_AN_GANG: return {3, kVoiceConcealedGang};
+    case OP_HUITOU_GANG:
       if (Rank(tile) == 5 && SuitBit(tile) == 1) return {4, kVoiceRedDragonGang};
       if (tile == WildTile) return {5, kVoiceWildGang};
       return {6, kVoiceGang};
-    case kHu: return {7, kVoiceHu};
+    case OP_HU: return {7, kVoiceHu};
     default: return {-1, ""};
   }
 }
@@ -337,7 +337,7 @@ Announcement AnnouncementOf(int op, int tile) {
 bool Announce(int op, int r, int tile) {
   TableWindow& f = Form();
   plat::Image& balloon = f.Speak[r - 1];
-  if (op > kPass) {
+  if (op > OP_PASS) {
     if (r == 1) {
       balloon.Move(SX(8), SY(280));
     } else if (r == 2) {
@@ -374,17 +374,17 @@ bool OperationFits(int op, const SeatRec& rec, const plat::FixedArray<plat::Int1
   };
   if (M < 2 || M > kSlots - 1 || F < 0) return false;
   switch (op) {
-    case kChi:
-    case kPeng:
+    case OP_CHI:
+    case OP_PENG:
       return IsTileCode(tiles[0]) && IsTileCode(tiles[1]) && IsTileCode(tiles[2]) && C >= 3 && F + C <= kSlots - 1 &&
              imagesIn(F, F + 2) && LastTileImage >= 0;
-    case kExposedGang:
+    case OP_MING_GANG:
       return IsTileCode(tiles[0]) && IsTileCode(tiles[1]) && IsTileCode(tiles[2]) && C >= 3 && F + C <= kSlots &&
              imagesIn(F, F + 2) && LastTileImage >= 0;
-    case kConcealedGang:
+    case OP_AN_GANG:
       return IsTileCode(tiles[0]) && IsTileCode(tiles[1]) && IsTileCode(tiles[2]) && C >= 4 && F + C <= kSlots &&
              imagesIn(F, F + 2) && imagesIn(F + C - 1, F + C - 1);
-    case kOneTileGang:
+    case OP_HUITOU_GANG:
       return IsTileCode(tiles[2]) && C >= 1 && F + C <= kSlots && imagesIn(F + C - 1, F + C - 1);
     default:
       return true;
@@ -478,12 +478,12 @@ void SideShowOperation(int operation, int seat, const plat::FixedArray<plat::Int
   }
   if (r != 0 && TableStateLoaded != 0 && !Announce(operation, r, tiles[2])) return;
   switch (operation) {
-    case kChi:
-    case kPeng: LayChiOrPeng(operation, r, tiles); break;
-    case kExposedGang:
-    case kConcealedGang: LayGang(operation, r, tiles); break;
-    case kOneTileGang: LayOneTileGang(r, tiles[2]); break;
-    case kHu:
+    case OP_CHI:
+    case OP_PENG: LayChiOrPeng(operation, r, tiles); break;
+    case OP_MING_GANG:
+    case OP_AN_GANG: LayGang(operation, r, tiles); break;
+    case OP_HUITOU_GANG: LayOneTileGang(r, tiles[2]); break;
+    case OP_HU:
       if (Winner < 0) {
         Winner = r;
         MarkWinnerOnScoreBoard(r);

@@ -78,7 +78,9 @@ class WatchHandTest : public WatchFixture {
       const auto [it, fresh] = where.emplace(image, what);
       EXPECT_TRUE(fresh) << "image " << image << " is both " << it->second << " and " << what;
       const plat::Image& i = Img(image);
-      if (laid) EXPECT_TRUE(places.emplace(i.Left(), i.Top()).second) << what << " lies on another tile";
+      if (laid) {
+        EXPECT_TRUE(places.emplace(i.Left(), i.Top()).second) << what << " lies on another tile";
+      }
     };
     for (int r = 0; r <= 3; ++r) {
       const mj::SeatRec& s = mj::SeatRecord[r];

@@ -25,13 +25,6 @@ plat::FixedArray<plat::Int16, 0, 3> Four(int a, int b, int c, int d) {
   t[3] = d;
   return t;
 }
-plat::FixedArray<plat::Int16, 0, 2> Three(int a, int b, int c) {
-  plat::FixedArray<plat::Int16, 0, 2> t;
-  t[0] = a;
-  t[1] = b;
-  t[2] = c;
-  return t;
-}
 // Halves to even, as every scaled whole number is stored.
 int R(double v) { return static_cast<int>(std::nearbyint(v)); }
 
@@ -77,7 +70,7 @@ TEST_F(WatchTileFlowTest, DealsAndDrawsStandFaceDownAndOnlyTheFollowedSeatKeepsI
     EXPECT_EQ(mj::WallHead, 52);
     EXPECT_EQ(mj::DrawFromHead, -1);
     const int back[4] = {7, 43, 79, 115};
-    const double w[4] = {R(48 * scale), R(35 * scale), R(36 * scale), R(35 * scale)};
+    const int w[4] = {R(48 * scale), R(35 * scale), R(36 * scale), R(35 * scale)};
     for (int r = 0; r <= 3; ++r) {
       const mj::SeatRec& s = mj::SeatRecord[r];
       ASSERT_EQ(s.ConcealedCount, 13);
@@ -90,13 +83,13 @@ TEST_F(WatchTileFlowTest, DealsAndDrawsStandFaceDownAndOnlyTheFollowedSeatKeepsI
         double left = 0, top = 0;
         switch (r) {
           case 0: left = s.HandX + v * w[0]; top = s.HandY; break;
-          case 1: left = s.HandX - v * 5 * scale; top = s.HandY + v * w[1] / 2; break;
+          case 1: left = s.HandX - v * 5 * scale; top = s.HandY + v * w[1] / 2.0; break;
           case 2: left = s.HandX - v * w[2]; top = s.HandY; break;
-          default: left = s.HandX - (v + 1) * 5 * scale; top = s.HandY - (v + 1) * w[3] / 2; break;
+          default: left = s.HandX - (v + 1) * 5 * scale; top = s.HandY - (v + 1) * w[3] / 2.0; break;
         }
         // The followed seat's thirteenth tile is a draw: after the hand header's
         // wild tile it stands half a tile apart.
-        if (r == 0 && v == 16 && mj::WildTile > 0) left += w[0] / 2;
+        if (r == 0 && v == 16 && mj::WildTile > 0) left += w[0] / 2.0;
         EXPECT_DOUBLE_EQ(Img(image).Left(), left);
         EXPECT_DOUBLE_EQ(Img(image).Top(), top);
         EXPECT_DOUBLE_EQ(Img(image).Width(), w[r]);
