@@ -17,6 +17,7 @@
 #include "data/sound_options.h"
 #include "data/startup_state.h"
 #include "platform/errors.h"
+#include "platform/event_loop.h"
 #include "platform/msgbox.h"
 #include "platform/numbers.h"
 #include "platform/process.h"
@@ -263,7 +264,10 @@ void BuildLoginFrame(const std::string& account, const std::string& password) {
 }
 
 void OpenServerConnection(TableWindow& form) {
+  ConnectFrame = LoginFrame;
   if (ProxyType == 0) {
+    OpeningConnection = true;
+    ConnectStartedMs = plat::NowMs();
     form.Winsock1.RemoteHost = ServerAddress;
     form.Winsock1.RemotePort = static_cast<uint16_t>(ServerPort.get());
     form.Winsock1.Connect();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "connection/reconnect.h"
 #include "connection/startup.h"
 #include "platform/controls.h"
 #include "platform/process.h"
@@ -48,6 +49,7 @@ class TableClientFixture : public GameFixture {
     plat::InstallWindowSystem(&screen);
   }
   void TearDown() override {
+    mj::StopReconnection();
     form.reset();
     plat::InstallWindowSystem(nullptr);
     unsetenv("XDG_RUNTIME_DIR");
