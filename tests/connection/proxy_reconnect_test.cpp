@@ -442,6 +442,9 @@ TEST_F(ReconnectTest, ThroughTheProxyARefusedConnectIsAFailedAttemptWithoutABox)
   LoseConnection();
   loop.Advance(kAttemptMs + kTick);
   EXPECT_EQ(ReachProxy(), (Bytes{5, 2, 0, 2}));
+  mj::TimerKeepAlive_Timer();
+  loop.Advance(4 * kTick);
+  EXPECT_TRUE(LastSocket().TakeSent().empty()) << "a queued keep-alive waits for the reconnect frame";
   Reply({5, 0});
   const Bytes frame = Reply(ConnectReplyIpv4());
   ASSERT_EQ(Codes(frame), std::vector<int>{mj::MSG_RECONNECT});
