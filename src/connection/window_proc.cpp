@@ -75,10 +75,14 @@ void ConnectOrder() {
     return;
   }
   TableWindow& form = *MainForm;
-  // The order starts a new connection: a series of reconnection attempts ends,
-  // and the previous connection's keep-alive stops until the login result.
+  // The order starts a new connection: a series of reconnection attempts ends;
+  // the previous connection's keep-alive, its watchdog and its right to be
+  // resumed end with it (the new login result grants them again).
   StopReconnection();
   form.TimerKeepAlive.SetEnabled(false);
+  WatchdogOn = 0;
+  WatchdogTicks = 0;
+  g_bCanRecon = 0;
   TunnelOpen = -1;
   LoginSent = -1;
   if (ProxyType == 0) {

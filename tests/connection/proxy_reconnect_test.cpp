@@ -454,3 +454,72 @@ TEST_F(ReconnectTest, ThroughTheProxyARefusedConnectIsAFailedAttemptWithoutABox)
 }
 
 }  // namespace
+
+namespace {
+
+class DirectConnectTest : public ReconnectTest {};
+
+TEST_F(DirectConnectTest, AConnectThatFailsIsShownAndTheLobbyCanOrderAnother) {
+  struct Case {
+    const char* what;
+    void (*peer)(testsupport::MemorySocket&);
+    int64_t waitMs;
+  };
+  const Case cases[] = {
+      {"refused", [](testsupport::MemorySocket& s) { s.Refuse(); }, 4 * kTick},
+      {"accepted, then closed before the step looks",
+       [](testsupport::MemorySocket& s) {
+         s.Accept();
+         s.PeerClose();
+       },
+       4 * kTick},
+      {"never answered", [](testsupport::MemorySocket&) {}, mj::kConnectLimitMs + 4 * kTick},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mj::StopReconnection();
+    form.reset();
+    mj::ResetAllSharedState();
+    ASSERT_FALSE(Load(PlayerLine()));
+    c.peer(LastSocket());
+    testing::internal::CaptureStderr();
+    loop.Advance(c.waitMs);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(mj::ConnectOn, 0);
+    EXPECT_EQ(mj::LoginSent, 0);
+    EXPECT_EQ(form->Sysmsg[0].List(0), "连接服务器失败！");
+    EXPECT_NE(err.find("cannot reach the game server at 127.0.0.1:7000"), std::string::npos) << err;
+    EXPECT_TRUE(LastSocket().TakeSent().empty());
+    mj::MainWndProc({mj::LOBBY_CONNECT, 0, 0});
+    LogIn();
+  }
+}
+
+TEST_F(DirectConnectTest, ANewConnectionsFirstFrameIsTheLogin) {
+  ASSERT_FALSE(Load(PlayerLine()));
+  LogIn();
+  mj::MainWndProc({mj::LOBBY_CONNECT, 0, 0});
+  EXPECT_FALSE(form->TimerKeepAlive.Enabled()) << "the old connection's keep-alive stops";
+  mj::TimerKeepAlive_Timer();  // one already queued
+  loop.Advance(6000);
+  LastSocket().Accept();
+  loop.Advance(6000);
+  EXPECT_EQ(Codes(LastSocket().TakeSent()), std::vector<int>{mj::MSG_LOGIN});
+}
+
+TEST_F(DirectConnectTest, AConnectOrderDuringTheNoticesBoxWaitsForItsReset) {
+  ASSERT_FALSE(Load(PlayerLine()));
+  LogIn();
+  const int before = Connects();
+  duringBox = [] { mj::MainWndProc({mj::LOBBY_CONNECT, 0, 0}); };
+  LastSocket().PeerSend(Frame(mj::MSG_NOTICE));
+  loop.Advance(2 * kTick);
+  duringBox = nullptr;
+  ASSERT_EQ(msgBoxes.size(), 1u);
+  EXPECT_EQ(Connects(), before + 1);
+  EXPECT_EQ(LastSocket().State(), plat::kSockConnecting) << "the order ran after the reset closed the socket";
+  EXPECT_EQ(mj::ConnectOn, -1);
+  LogIn();
+}
+
+}  // namespace

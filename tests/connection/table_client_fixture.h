@@ -67,11 +67,13 @@ class TableClientFixture : public GameFixture {
     if (lobbyAtLoad) lobby.Bind(LobbyTitleOf(line));
     try {
       mj::Form_Load(line);
-    } catch (const ProcessEnded&) {
+    } catch (const ProcessEnded& e) {
+      endCode = e.code;
       return true;
     }
     return false;
   }
+  int endCode = -1;  // the exit status of a load that ended the process
 
   // The lobby title a command line selects: field 12 when field 11 is 1.
   static std::string LobbyTitleOf(const std::string& line) {
