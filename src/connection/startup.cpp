@@ -323,14 +323,14 @@ void OpenServerConnection(TableWindow& form) {
 }
 
 void ScrubPasswordArgument(int argc, char** argv) {
-  // The password is the text between the first and the second "$" of the
-  // arguments, wherever blanks have split them.
+  // Field n is the text after the (n-1)th "$", wherever blanks have split the
+  // arguments: the password is field 2, the proxy password field 10.
   int dollars = 0;
-  for (int i = 1; i < argc && dollars < 2; ++i) {
-    for (char* c = argv[i]; *c && dollars < 2; ++c) {
+  for (int i = 1; i < argc && dollars < 10; ++i) {
+    for (char* c = argv[i]; *c && dollars < 10; ++c) {
       if (*c == '$')
         ++dollars;
-      else if (dollars == 1)
+      else if (dollars == 1 || dollars == 9)
         *c = '*';
     }
   }

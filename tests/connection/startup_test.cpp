@@ -129,11 +129,11 @@ TEST_F(StartupTest, BadFieldsEndStartUpWithoutAMessage) {
 }
 
 TEST_F(StartupTest, ThePasswordLeavesTheArgumentsAndStaysOnlyForProps) {
-  std::string a1 = "alice$se", a2 = "cret$127.0.0.1$7000$x$0$$0$$$0$lobby$caption$0$0$";
+  std::string a1 = "alice$se", a2 = "cret$127.0.0.1$7000$x$5$p$1080$bob$pw$0$lobby$caption$0$0$";
   std::vector<char*> argv = {nullptr, a1.data(), a2.data()};
   mj::ScrubPasswordArgument(3, argv.data());
   EXPECT_EQ(std::string(argv[1]), "alice$**");
-  EXPECT_EQ(std::string(argv[2]), "****$127.0.0.1$7000$x$0$$0$$$0$lobby$caption$0$0$");
+  EXPECT_EQ(std::string(argv[2]), "****$127.0.0.1$7000$x$5$p$1080$bob$**$0$lobby$caption$0$0$");
   ASSERT_FALSE(Load(PlayerLine()));
   EXPECT_TRUE(mj::Password.empty()) << "props off: the copy goes";
   form.reset();

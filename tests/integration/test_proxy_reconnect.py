@@ -154,6 +154,11 @@ socks pass {{
         client = self.run_client(proxied_line(free_port(), proxy_port, "bob", "wrong"))
         time.sleep(4)
         self.assertIsNone(client.poll(), "the client keeps running")
+        with open(f"/proc/{client.pid}/cmdline", "rb") as f:
+            cmdline = f.read()
+        self.assertNotIn(b"secret", cmdline, "the password is gone from the command line")
+        self.assertNotIn(b"wrong", cmdline, "and so is the proxy's")
+        self.assertIn(b"alice$******$", cmdline)
         client.send_signal(signal.SIGTERM)
         client.wait(timeout=10)
         err = client.stderr.read()
