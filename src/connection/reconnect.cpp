@@ -212,9 +212,12 @@ bool ReconnectionRunning() {
 }
 
 void StopReconnection() {
-  if (!g_window) return;
-  UnloadFrmReconnect();
-  if (ProxyType == 5) CancelProxyConnect();
+  if (g_window) {
+    UnloadFrmReconnect();
+    if (ProxyType == 5) CancelProxyConnect();
+  }
+  // Windows unloaded earlier go as soon as none of their handlers runs.
+  if (g_handlersRunning == 0) g_unloaded.clear();
 }
 
 }  // namespace mj

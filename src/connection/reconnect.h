@@ -50,7 +50,8 @@ ReconnectForm* frmReconnect();
 // True while a series of attempts runs.
 bool ReconnectionRunning();
 // Ends a series of attempts: the window's timers stop and it is unloaded. A
-// proxy connect still waiting is ended too.
+// proxy connect still waiting is ended too. Outside the window's own handlers
+// this also frees the windows unloaded before.
 void StopReconnection();
 
 }  // namespace mj
