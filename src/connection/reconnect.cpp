@@ -170,7 +170,7 @@ MessageFrame BuildReconnectFrame(const MessageFrame& login) {
   frame[3] = MSG_RECONNECT;
   frame[kTokenAt] = ServerToken[0];
   frame[kTokenAt + 1] = ServerToken[1];
-  const auto id = static_cast<uint32_t>(static_cast<int32_t>(ResumeId));
+  const uint32_t id = ResumeId;
   for (int k = 0; k < 4; ++k) frame[kResumeIdAt + k] = static_cast<uint8_t>(id >> (8 * k));
   return frame;
 }

@@ -11,7 +11,7 @@ plat::FixedArray<uint8_t, 0, kProxyBufferSize - 1> ProxyBuffer;
 plat::Int16 ProxyWritePos;
 plat::Int16 ProxyReadPos;
 bool ProxyConnectPending;
-plat::Int32 ResumeId;
+uint32_t ResumeId = 0;
 plat::Int16 ReconnectAttempts;
 plat::Int16 ReconnectCountdown;
 

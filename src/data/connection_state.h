@@ -40,9 +40,10 @@ extern plat::Int16 ProxyReadPos;
 // True while the current attempt waits for the socket to reach the proxy.
 extern bool ProxyConnectPending;
 
-// The identifier the server gives with the dealer's table status; the
-// reconnect frame carries it back in bytes 268-271, least significant first.
-extern plat::Int32 ResumeId;
+// The id the last dealer message of the table-status kind brought (bytes
+// 268..271, least significant first); opaque: the reconnect frame writes its
+// four bytes back unchanged.
+extern uint32_t ResumeId;
 // Reconnection: attempts made in the current series, and the seconds shown
 // before the retries start.
 extern plat::Int16 ReconnectAttempts;

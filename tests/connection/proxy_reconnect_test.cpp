@@ -283,7 +283,7 @@ TEST(ReconnectFrameTest, TheFrameIsACopyWithCodeTokenAndResumeId) {
   EXPECT_EQ(frame[267], 0x77);
   EXPECT_EQ(mj::LoginFrame[3], mj::MSG_LOGIN) << "the login frame stays the login frame";
   EXPECT_EQ(mj::LoginFrame[260], 0);
-  mj::ResumeId = -1;
+  mj::ResumeId = 0xFFFFFFFF;
   const mj::MessageFrame all = mj::BuildReconnectFrame(mj::LoginFrame);
   EXPECT_EQ((Bytes{all[268], all[269], all[270], all[271]}), (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
   mj::ResetAllSharedState();
