@@ -37,7 +37,11 @@ def with_token(script: str) -> str:
 
 # Logged in and dealt; the server drops the connection before the own turn, then
 # takes the client back on its reconnect frame and the hand goes on.
-DROPPED = with_token(DEAL.replace("wait login", "wait login account=alice password=secret", 1).rsplit("send code=5 seat=0", 1)[0]) + """sleep 0.5
+# The dealer's table status hands out the resume id 0x1234ABCD.
+DEALER = "send code=MSG_TABLE_STATUS seat=8 v3=2 byte268=0xCD byte269=0xAB byte270=0x34 byte271=0x12\n"
+DROPPED = with_token(DEAL.replace("wait login", "wait login account=alice password=secret", 1)
+                     .replace("sleep 0.5\n", "sleep 0.5\n" + DEALER, 1)
+                     .rsplit("send code=5 seat=0", 1)[0]) + """sleep 0.5
 close
 accept timeout=15
 wait reconnect account=alice password=secret timeout=15
@@ -131,8 +135,7 @@ socks pass {{
         self.assertEqual(len(reconnects), 1)
         frame = reconnects[0].frame.raw
         self.assertEqual(frame[260:262], b"\x01\x02", "the token it gave")
-        # No table status of the dealer came in this hand: the resume id is 0.
-        self.assertEqual(frame[268:272], b"\x00\x00\x00\x00")
+        self.assertEqual(frame[268:272], bytes([0xCD, 0xAB, 0x34, 0x12]), "the resume id it gave")
         self.assertEqual(frame[16:21], b"alice")
 
     def test_a_dropped_connection_is_resumed_directly(self):
