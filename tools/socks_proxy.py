@@ -8,7 +8,7 @@ to the address its CONNECT names. One client at a time. Standard library only.
     socks_proxy.py --port N [--log FILE] [--timeout S]
                    [--user NAME --password PASS] [--greeting-reply HEX]
                    [--auth-reply HEX] [--connect-reply HEX] [--split]
-                   [--flood N]
+                   [--join] [--flood N]
 
 Exit status: 0 at the timeout or after the last client; 2 a bad command line.
 """
@@ -122,7 +122,15 @@ def serve(conn: socket.socket, args, log: Log, deadline: float):
     with upstream:
         bound = upstream.getsockname()
         ok = bytes([5, 0, 0, 1]) + socket.inet_aton(bound[0]) + bound[1].to_bytes(2, "big")
-        send_reply(conn, bytes.fromhex(args.connect_reply) if args.connect_reply else ok, args.split)
+        reply = bytes.fromhex(args.connect_reply) if args.connect_reply else ok
+        if args.join:
+            # The reply goes out in one write with the server's first bytes.
+            upstream.settimeout(max(0.1, deadline - time.monotonic()))
+            first = upstream.recv(65536)
+            conn.sendall(reply + first)
+            log.event("JOINED", len(first))
+        else:
+            send_reply(conn, reply, args.split)
         log.event("TUNNEL")
         relay(conn, upstream, deadline)
     log.event("TUNNEL_END")
@@ -140,6 +148,8 @@ def main(argv=None) -> int:
     parser.add_argument("--auth-reply")
     parser.add_argument("--connect-reply")
     parser.add_argument("--split", action="store_true", help="send every reply byte by byte, 50 ms apart")
+    parser.add_argument("--join", action="store_true",
+                        help="hold the CONNECT reply until the server's first bytes and send both in one write")
     parser.add_argument("--flood", type=int, default=0, help="answer the greeting with this many junk bytes")
     args = parser.parse_args(argv)
     for name in ("greeting_reply", "auth_reply", "connect_reply"):

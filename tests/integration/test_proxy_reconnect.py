@@ -147,13 +147,31 @@ socks pass {{
         frames, _ = self.play(DROPPED, lambda port: proxied_line(port, proxy))
         self.check_reconnect(frames)
 
-    def test_a_refused_user_name_is_said_and_the_client_stays_idle(self):
+    def start_scripted_proxy(self, *options) -> int:
         proxy = subprocess.Popen([os.sys.executable, os.path.join(clienttest.ARGS.tools, "socks_proxy.py"),
-                                  "--port", "0", "--user", "bob", "--password", "hello", "--timeout", "20",
-                                  "--log", os.path.join(self.tmp, "proxy.log")],
-                                 stdout=subprocess.PIPE, text=True, env=self.env)
+                                  "--port", "0", "--timeout", "40", "--log", os.path.join(self.tmp, "proxy.log"),
+                                  *options], stdout=subprocess.PIPE, text=True, env=self.env)
         self.procs.append(proxy)
-        proxy_port = int(proxy.stdout.readline().split()[1])
+        return int(proxy.stdout.readline().split()[1])
+
+    def proxy_log(self) -> str:
+        with open(os.path.join(self.tmp, "proxy.log")) as f:
+            return f.read()
+
+    def test_split_replies_and_a_reply_joined_to_the_servers_first_frame(self):
+        # The keep-alive starts only on an accepted login result: the one that
+        # came joined to the proxy's reply was read from its first byte.
+        script = "send code=MSG_LOGIN v=0,8,0,1 token=0102\nwait login account=alice password=secret\n" \
+                 "wait code=MSG_KEEP_ALIVE timeout=10\n"
+        for options in (("--split", "--user", "bob", "--password", "hello"), ("--join",)):
+            with self.subTest(options=options):
+                proxy = self.start_scripted_proxy(*options)
+                self.play(script, lambda port: proxied_line(port, proxy, "bob", "hello"))
+                log = self.proxy_log()
+                self.assertIn("JOINED" if "--join" in options else "AUTH ok", log)
+
+    def test_a_refused_user_name_is_said_and_the_client_stays_idle(self):
+        proxy_port = self.start_scripted_proxy("--user", "bob", "--password", "hello")
         client = self.run_client(proxied_line(free_port(), proxy_port, "bob", "wrong"))
         time.sleep(4)
         self.assertIsNone(client.poll(), "the client keeps running")
@@ -167,8 +185,7 @@ socks pass {{
         err = client.stderr.read()
         self.assertIn("代理服务器用户验证失败！", err)
         self.assertNotIn("wrong", err)
-        with open(os.path.join(self.tmp, "proxy.log")) as f:
-            self.assertIn("AUTH mismatch user=626f62", f.read())
+        self.assertIn("AUTH mismatch user=626f62", self.proxy_log())
 
 
 if __name__ == "__main__":

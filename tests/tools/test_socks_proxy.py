@@ -53,6 +53,25 @@ class ProxyCase(unittest.TestCase):
             s.sendall(b"ping")
             self.assertEqual(recv_exact(s, 4), b"PING")
 
+    def test_a_joined_reply_carries_the_servers_first_bytes(self):
+        listener = socket.socket()
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(1)
+        self.addCleanup(listener.close)
+
+        def greet():
+            conn, _ = listener.accept()
+            with conn:
+                conn.sendall(b"hello")
+                conn.recv(10)
+        threading.Thread(target=greet, daemon=True).start()
+        _, port = self.start("--join")
+        with connect(port) as s:
+            s.sendall(b"\x05\x01\x00")
+            self.assertEqual(recv_exact(s, 2), b"\x05\x00")
+            s.sendall(bytes([5, 1, 0, 1, 127, 0, 0, 1]) + listener.getsockname()[1].to_bytes(2, "big"))
+            self.assertEqual(recv_exact(s, 15)[10:], b"hello")
+
     def test_refusals_and_floods_come_on_request(self):
         cases = [(("--greeting-reply", "05ff"), b"\x05\xff"), (("--flood", "1024"), b"\x07" * 1024)]
         for options, expected in cases:
