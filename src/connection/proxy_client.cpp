@@ -139,6 +139,7 @@ void SendProxyRequest(plat::Byte& step, plat::SocketControl& socket) {
 }
 
 void HandleProxyReply(plat::Byte& step, plat::SocketControl& socket) {
+  // The message if this reply, or the request it calls for, fails.
   const char* refusal = nullptr;
   try {
     switch (step) {
@@ -146,33 +147,31 @@ void HandleProxyReply(plat::Byte& step, plat::SocketControl& socket) {
         if (BufferedBytes() < 2) return;
         const uint8_t b0 = ReplyByte(0);
         const uint8_t b1 = ReplyByte(1);
-        if (b0 == kSocksVersion && b1 == kMethodPassword) {
-          step = 3;
-          SendProxyRequest(step, socket);
-        } else if (b0 == kSocksVersion && b1 == kMethodNone) {
-          step = 5;
-          refusal = kConnectRefused;  // a server address the request cannot carry
-          SendProxyRequest(step, socket);
-        } else {
+        if (b0 != kSocksVersion || (b1 != kMethodPassword && b1 != kMethodNone)) {
           refusal = kGreetingRefused;
           break;
         }
+        const bool password = b1 == kMethodPassword;
+        refusal = password ? kAuthRefused : kConnectRefused;
+        step = password ? 3 : 5;
+        SendProxyRequest(step, socket);
         return;
       }
       case 4:
         if (BufferedBytes() < 2) return;
-        if (ReplyByte(0) == kAuthVersion && ReplyByte(1) == 0) {
-          step = 5;
-          refusal = kConnectRefused;
-          SendProxyRequest(step, socket);
-          return;
+        if (ReplyByte(0) != kAuthVersion || ReplyByte(1) != 0) {
+          refusal = kAuthRefused;
+          break;
         }
-        refusal = kAuthRefused;
-        break;
+        refusal = kConnectRefused;
+        step = 5;
+        SendProxyRequest(step, socket);
+        return;
       case 6: {
         const int length = ConnectReplyLength();
         if (length == 0) return;
         if (length > 0 && ReplyByte(0) == kSocksVersion && ReplyByte(1) == kReplySucceeded) {
+          refusal = kConnectRefused;
           OpenTunnel(length, socket);
           return;
         }
@@ -182,8 +181,8 @@ void HandleProxyReply(plat::Byte& step, plat::SocketControl& socket) {
       default: return;
     }
   } catch (const plat::RuntimeError& e) {
+    // A request the socket would not take, or a server address it cannot carry.
     std::fprintf(stderr, "proxy: %s\n", e.what());
-    if (!refusal) refusal = kConnectRefused;
   }
   ProxyAttemptFailed(refusal, socket);
 }
