@@ -4,9 +4,11 @@
 // when it is loaded: loading reads only the size from the picture's header,
 // so a window may load every picture of its design and pay only for those it
 // shows. The encoded bytes are read in place from the program's resources,
-// never copied. A composed picture is likewise painted from its pieces when
-// first needed; one composed over another of the same size that has not been
-// needed yet takes over its pieces, so the picture underneath is never made.
+// never copied, and the large opaque pictures, stored as their pixels, are
+// painted from where they lie without any decoding. A composed picture (the skin frame) is painted straight from
+// its pieces, clipped to what is being repainted; its pixels are made only when
+// something reads them. One composed over another of the same size that has
+// not been made yet takes over its pieces, so the one underneath is never made.
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -14,6 +16,9 @@
 #include <QPainter>
 #include <QResource>
 #include <algorithm>
+#include <cstdlib>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -35,8 +40,8 @@ QImage Paintable(QImage img) {
   return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// A reader of encoded bytes. The program's own pictures are PNG: naming the
-// format, and asking no plug-in whether it reads it better, spares loading
+// A reader of encoded bytes. The program's own pictures are PNG or BMP: naming
+// the format, and asking no plug-in whether it reads it better, spares loading
 // every image-format plug-in to ask which of them knows the bytes.
 class Reader {
  public:
@@ -45,19 +50,54 @@ class Reader {
     buffer_.setData(encoded);  // shares the bytes, copies none
     buffer_.open(QIODevice::ReadOnly);
     reader_.setDevice(&buffer_);
-    if (encoded.startsWith(kPng)) {
-      reader_.setFormat("png");
+    const char* format = encoded.startsWith(kPng) ? "png" : encoded.startsWith("BM") ? "bmp" : nullptr;
+    if (format) {
+      reader_.setFormat(format);
       reader_.setAutoDetectImageFormat(false);
     }
   }
-  // The size the header gives; empty when it is no picture Qt reads.
-  QSize HeaderSize() { return reader_.canRead() ? reader_.size() : QSize(); }
+  // The size the header gives; empty when it is no picture Qt reads. (A
+  // top-down BMP tells its height as a negative number.)
+  QSize HeaderSize() {
+    if (!reader_.canRead()) return QSize();
+    const QSize size = reader_.size();
+    return QSize(size.width(), std::abs(size.height()));
+  }
   QImage Read() { return Paintable(reader_.read()); }
 
  private:
   QBuffer buffer_;
   QImageReader reader_;
 };
+
+uint32_t Le32(const uchar* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The pixels of a 32-bit top-down BMP without compression, as the program's
+// large opaque pictures are stored, used where they lie: each pixel is the
+// little-endian 0xFFRRGGBB of QImage's RGB32 already (the generator writes the
+// unused fourth byte as 255). Null for any other picture, and for one whose
+// rows do not lie 4-byte aligned, as QImage needs them.
+QImage PixelsInPlace(const QByteArray& encoded) {
+  if constexpr (std::endian::native != std::endian::little) return QImage();
+  constexpr qsizetype kHeaders = 14 + 40;
+  if (encoded.size() < kHeaders || !encoded.startsWith("BM")) return QImage();
+  const auto* b = reinterpret_cast<const uchar*>(encoded.constData());
+  const uint32_t pixelsAt = Le32(b + 10);
+  const uint32_t infoSize = Le32(b + 14);
+  const auto width = static_cast<int32_t>(Le32(b + 18));
+  const auto height = static_cast<int32_t>(Le32(b + 22));
+  const bool plain = b[26] == 1 && b[27] == 0 && b[28] == 32 && b[29] == 0 && Le32(b + 30) == 0;
+  // Top-down rows (a negative height), of a size QImage takes.
+  if (!plain || infoSize < 40 || width <= 0 || width > 32768 || height >= 0 || height < -32768) return QImage();
+  const qsizetype rowBytes = 4 * qsizetype(width);
+  const qsizetype rows = -qsizetype(height);
+  if (pixelsAt < 14 + infoSize || qsizetype(pixelsAt) + rowBytes * rows > encoded.size()) return QImage();
+  const uchar* pixels = b + pixelsAt;
+  if (reinterpret_cast<quintptr>(pixels) % 4 != 0) return QImage();
+  return QImage(pixels, width, int(rows), rowBytes, QImage::Format_RGB32);
+}
 
 class QtPicture : public Picture {
  public:
@@ -99,8 +139,9 @@ class DecodedPicture : public QtPicture {
   DecodedPicture(QImage img, std::string source) : QtPicture(std::move(img), std::move(source)) {}
 };
 
-// A picture of the compiled resources, decoded when first needed. The bytes
-// belong to the program and stay where they are for its whole life.
+// A picture of the compiled resources, decoded when first needed (or, stored as
+// its pixels, used where it lies). The bytes belong to the program and stay
+// where they are for its whole life.
 class ResourcePicture : public QtPicture {
  public:
   ResourcePicture(QByteArray encoded, QSize size, std::string source)
@@ -108,7 +149,8 @@ class ResourcePicture : public QtPicture {
 
  protected:
   QImage Make() const override {
-    QImage img = Reader(encoded_).Read();
+    QImage img = PixelsInPlace(encoded_);
+    if (img.isNull()) img = Reader(encoded_).Read();
     // The header promised this size; a picture that decodes otherwise is damaged.
     if (img.size() != QSize(Width(), Height())) img = QImage();
     encoded_.clear();
@@ -127,6 +169,22 @@ class ComposedPicture : public QtPicture {
 
   // Its own pieces, after those of the not yet composed picture of the same
   // size beneath it (whose picture beneath becomes its own).
+  // Paints what Make would make, with its top-left corner at `at`, without
+  // making it.
+  void PaintPieces(QPainter& p, QPointF at) const {
+    p.save();
+    p.setClipRect(QRectF(at, QSizeF(Width(), Height())), Qt::IntersectClip);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    DrawPicture(p, at, under_.get());
+    for (const PicturePiece& piece : pieces_) {
+      const QImage* img = ImageOf(piece.picture.get());
+      if (!img || piece.sw <= 0 || piece.sh <= 0 || piece.dw <= 0 || piece.dh <= 0) continue;
+      p.drawImage(QRectF(at.x() + piece.dx, at.y() + piece.dy, piece.dw, piece.dh), *img,
+                  QRectF(piece.sx, piece.sy, piece.sw, piece.sh));
+    }
+    p.restore();
+  }
+
   void TakeOver(const ComposedPicture& below) {
     std::vector<PicturePiece> all = below.pieces_;
     all.insert(all.end(), pieces_.begin(), pieces_.end());
@@ -174,7 +232,8 @@ class QtPictureProvider : public PictureProvider {
     if (auto it = cache_.find(source); it != cache_.end()) return it->second;
     QByteArray encoded = ResourceBytes(QString::fromStdString(":/res/" + source));
     if (encoded.isEmpty()) return nullptr;
-    const QSize size = Reader(encoded).HeaderSize();
+    const QImage inPlace = PixelsInPlace(encoded);
+    const QSize size = inPlace.isNull() ? Reader(encoded).HeaderSize() : inPlace.size();
     if (size.isEmpty()) return nullptr;
     auto pic = std::make_shared<ResourcePicture>(std::move(encoded), size, source);
     cache_[source] = pic;
@@ -214,6 +273,17 @@ class QtPictureProvider : public PictureProvider {
 const QImage* ImageOf(const Picture* p) {
   auto* q = dynamic_cast<const QtPicture*>(p);
   return q ? &q->Image() : nullptr;
+}
+
+void DrawPicture(QPainter& p, QPointF at, const Picture* picture) {
+  if (auto* composed = dynamic_cast<const ComposedPicture*>(picture); composed && !composed->Decoded()) {
+    composed->PaintPieces(p, at);
+    return;
+  }
+  const QImage* img = ImageOf(picture);
+  if (!img || img->isNull()) return;
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.drawImage(at, *img);
 }
 
 bool PictureDecoded(const Picture* p) {
