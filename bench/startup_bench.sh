@@ -3,9 +3,10 @@
 # against a bare Qt Widgets program that shows a frameless window of the same
 # size and paints one line of Chinese text (so that it pays the font set-up
 # too); both on Qt's offscreen platform with a screen of the given size.
-# Prints the median, minimum and maximum time and the median peak memory
-# (maximum resident set) of several runs of each, after one warm-up run each,
-# and the two ratios.
+# Prints the median, minimum and maximum time, the median processor time (user
+# and system, all threads: less disturbed by other work on the machine than the
+# wall-clock time) and the median peak memory (maximum resident set) of several
+# runs of each, after one warm-up run each, and the ratios.
 #   bench/startup_bench.sh [runs] [WIDTHxHEIGHT] [build folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,6 +39,7 @@ with tempfile.TemporaryDirectory() as tmp:
     }
     times = {name: [] for name in programs}
     peaks = {name: [] for name in programs}
+    cpus = {name: [] for name in programs}
 
     def run(name):
         runtime = tempfile.mkdtemp(dir=tmp)  # private lock and lobby socket per run
@@ -50,22 +52,26 @@ with tempfile.TemporaryDirectory() as tmp:
         child.returncode = os.waitstatus_to_exitcode(status)
         if child.returncode != 0:
             sys.exit("%s ended with status %d" % (name, child.returncode))
-        return t, usage.ru_maxrss / 1024.0  # MiB
+        return t, usage.ru_maxrss / 1024.0, usage.ru_utime + usage.ru_stime  # s, MiB, s
 
     for name in programs:
         run(name)  # warm-up: caches, fonts, shared libraries
     for _ in range(runs):
         for name in programs:  # alternating, so that a busy spell hits both
-            t, peak = run(name)
+            t, peak, cpu = run(name)
             times[name].append(t)
             peaks[name].append(peak)
+            cpus[name].append(cpu)
 
 median = {name: statistics.median(t) * 1000 for name, t in times.items()}
 memory = {name: statistics.median(m) for name, m in peaks.items()}
-print("screen %s, %d runs each; time in ms (median, min, max), peak memory in MiB (median)" % (size, runs))
+cpu = {name: statistics.median(c) * 1000 for name, c in cpus.items()}
+print("screen %s, %d runs each; time in ms (median, min, max), processor time in ms and peak memory in MiB (medians)"
+      % (size, runs))
 for name in programs:
     t = times[name]
-    print("  %-6s %7.1f  %7.1f  %7.1f   %6.1f MiB" % (name, median[name], min(t) * 1000, max(t) * 1000, memory[name]))
-print("ratio client/bare: time %.2f, peak memory %.2f (goal: at most 1.50 each)"
-      % (median["client"] / median["bare"], memory["client"] / memory["bare"]))
+    print("  %-6s %7.1f  %7.1f  %7.1f   cpu %6.1f   %6.1f MiB"
+          % (name, median[name], min(t) * 1000, max(t) * 1000, cpu[name], memory[name]))
+print("ratio client/bare: time %.2f, peak memory %.2f (goal: at most 1.50 each); processor time %.2f"
+      % (median["client"] / median["bare"], memory["client"] / memory["bare"], cpu["client"] / cpu["bare"]))
 PY
