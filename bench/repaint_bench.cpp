@@ -96,7 +96,7 @@ void LayOutMidHand() {
       n += 4;
     }
   for (int seat : kSeats) mj::DrawTiles(seat, 1, Tiles(0, 0, 0, TileNo(n++)));
-  // Turns of drawing and discarding: 52 dealt, 72 more drawn, 8 left.
+  // Turns of drawing and discarding: 52 dealt, 72 more drawn, 12 left.
   for (int turn = 0; turn < 18; ++turn)
     for (int seat : kSeats) {
       mj::DrawTiles(seat, 1, Tiles(0, 0, 0, TileNo(n)));
