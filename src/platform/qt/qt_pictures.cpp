@@ -35,9 +35,9 @@ namespace {
 // premultiplied copy would, without the copy.
 QImage Paintable(QImage img) {
   if (img.isNull()) return img;
-  if (!img.hasAlphaChannel())
-    return img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
-  return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  // Converted in place where Qt can (a decoded picture is not shared yet).
+  img.convertTo(img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  return img;
 }
 
 // A reader of encoded bytes. The program's own pictures are PNG or BMP: naming
