@@ -1,6 +1,7 @@
 #include "data/shared_state.h"
 
 #include "data/chat_state.h"
+#include "data/claim_state.h"
 #include "data/connection_state.h"
 #include "data/gang_records.h"
 #include "data/hand_start_state.h"
@@ -19,6 +20,7 @@
 #include "data/sound_options.h"
 #include "data/startup_state.h"
 #include "data/table_geometry_state.h"
+#include "data/table_state.h"
 #include "data/tile_flow_state.h"
 #include "data/wealth_state.h"
 
@@ -46,6 +48,8 @@ void ResetAllSharedState() {
   ResetPictureTables();
   ResetTableGeometryState();
   ResetWealthState();
+  ResetClaimState();
+  ResetTableStateGroup();
 }
 
 }  // namespace mj
