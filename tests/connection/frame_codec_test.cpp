@@ -179,6 +179,18 @@ TEST_F(FrameCodecTest, FullReceiveRingLeavesTheRestInTheSocket) {
   EXPECT_EQ(ReceiveWaitingBytes(), static_cast<int32_t>(total % kFrameSize));
 }
 
+TEST_F(FrameCodecTest, BytesStoredBeyondTheRingWaitInFrontOfTheSocketsBytes) {
+  // The rest of a proxy reply has left the socket already: what does not fit waits.
+  StoreReceivedBytes(Stream(kRingSize + 100));
+  EXPECT_EQ(ReceiveWaitingBytes(), kRingSize - 1);
+  peer().PeerSend(Stream(3 * kFrameSize, kRingSize + 100));
+  const auto frames = DrainThroughRing(*socket);
+  const std::size_t total = kRingSize + 100 + 3 * kFrameSize;
+  ASSERT_EQ(frames.size(), total / kFrameSize);
+  for (std::size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i], Stream(kFrameSize, i * kFrameSize)) << i;
+  EXPECT_TRUE(ReceiveHeldBack.empty());
+}
+
 TEST_F(FrameCodecTest, ReceiveRingLimitHoldsAfterItHasWrapped) {
   peer().PeerSend(Stream(kFrameSize * 3 + 5));
   ASSERT_EQ(TakeAll().size(), 3u);
