@@ -266,9 +266,10 @@ void HandlePlayerInfo(InfoRecord& info) {
   MustLeave = 0;
   if (WatchMode == -1) {
     // The spectator's seating seats the four collected frames once; until the
-    // group is complete they wait there and nothing is seated.
-    if (StoreWatchInfoFrame(Msg)) SeatTablePlayers();
-    return;
+    // group is complete they wait there and nothing is seated. The fourth
+    // frame then goes on as any player-information frame (its wealth sign).
+    if (!StoreWatchInfoFrame(Msg)) return;
+    SeatTablePlayers();
   }
   const int route = RouteSeatField(form, info.seatBit);
   if (route == kIgnored) return;

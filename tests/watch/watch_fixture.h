@@ -46,6 +46,7 @@ class WatchFixture : public TileFlowFixture {
     double id;
     std::string nick, login, face = "m1";
     int coins = 0;
+    int wealth = 0;
   };
   // A player-information frame as the server sends it.
   static mj::MessageFrame InfoFrame(const Player& p) {
@@ -62,6 +63,7 @@ class WatchFixture : public TileFlowFixture {
     };
     amount(96, p.coins);
     amount(226, p.id);
+    for (int i = 0; i < 4; ++i) f[234 + i] = static_cast<uint8_t>(static_cast<uint32_t>(p.wealth) >> (8 * i));
     return f;
   }
   // The frame dispatched as the receive step would.

@@ -86,8 +86,11 @@ TEST_F(WatchSeatingTest, EachSeatShowsFaceNameCoinsAndTheHandRecordHead) {
   const Player p[4] = {{8, 5001, "Ann", "a", "m10", 0},
                        {2, 5003, "Cid", "c", "w10", 7},
                        {4, 5002, "Bea", "b", "m1", 1500},
-                       {1, 5004, "Dov", "d", "w3", 20}};
+                       {1, 5004, "Dov", "d", "w3", 20, 3}};
   SeatFour(p);
+  // The fourth frame goes on as any player-information frame: its wealth sign.
+  EXPECT_TRUE(form->Imgwealth.Visible());
+  EXPECT_EQ(form->lbwealth.Caption(), "3");
   // Followed south: left west (Cid), top north (Dov), right east (Ann).
   const char* nick[4] = {"Bea", "Cid", "Dov", "Ann"};
   const int face[4] = {191, 410, 403, 200};  // m1, w10, w3, m10
