@@ -164,12 +164,18 @@ TEST_F(WatchOperationTest, NoFrameIsTakenDuringThePause) {
   for (int i = 0; i < mj::kFrameSize; ++i) mj::ReceiveRing[i] = f[i];
   mj::ReceiveWritePos = mj::kFrameSize;
   mj::ReceiveOn = -1;
+  mj::ReceiveTicks = 2;
+  // The scheduler ticks whenever events are handled: a pause that handled
+  // them would take the waiting frame.
+  form->TimerBong.SetInterval(50);
+  form->TimerBong.SetEnabled(true);
   int waitingAtPause = -1;
   plat::SetRepaintHook([&] { waitingAtPause = mj::ReceiveWaitingBytes(); });
   mj::SideShowOperation(8, kNorth, Three(Wan(5), Wan(5), Wan(5)));
   plat::SetRepaintHook(nullptr);
   EXPECT_EQ(waitingAtPause, mj::kFrameSize);
   EXPECT_EQ(mj::ReceiveWaitingBytes(), mj::kFrameSize) << "the next frame waits for the pause to end";
+  form->TimerBong.SetEnabled(false);
 }
 
 // --- melds
