@@ -9,6 +9,7 @@
 #include "data/seat_record.h"
 #include "data/startup_state.h"
 #include "data/table_geometry_state.h"
+#include "data/table_state.h"
 #include "data/tile_flow_state.h"
 #include "platform/errors.h"
 #include "table/claim_requests.h"
@@ -17,7 +18,6 @@
 #include "table/table_model.h"
 #include "table/tile_flow.h"
 #include "watch/watch_boards.h"
-#include "data/table_state.h"
 #include "window/main_form.h"
 #include "window/sound_engine.h"
 
@@ -39,7 +39,6 @@ constexpr float kDiscardPause = 1.0f;
 constexpr float kOperationPause = 2.0f;
 // Meld tiles, width x height in design pixels, by relative seat.
 constexpr double kMeldSize[4][2] = {{45, 56}, {45, 35}, {34, 40}, {45, 35}};
-
 
 TableWindow& Form() {
   if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");
@@ -384,10 +383,8 @@ bool OperationFits(int op, const SeatRec& rec, const plat::FixedArray<plat::Int1
     case OP_AN_GANG:
       return IsTileCode(tiles[0]) && IsTileCode(tiles[1]) && IsTileCode(tiles[2]) && C >= 4 && F + C <= kSlots &&
              imagesIn(F, F + 2) && imagesIn(F + C - 1, F + C - 1);
-    case OP_HUITOU_GANG:
-      return IsTileCode(tiles[2]) && C >= 1 && F + C <= kSlots && imagesIn(F + C - 1, F + C - 1);
-    default:
-      return true;
+    case OP_HUITOU_GANG: return IsTileCode(tiles[2]) && C >= 1 && F + C <= kSlots && imagesIn(F + C - 1, F + C - 1);
+    default: return true;
   }
 }
 
@@ -453,8 +450,8 @@ void ShowDiscardAI(int seat, int tile, int) {
   if (TableStateLoaded != 0) {
     TableWindow& f = Form();
     const double w = UnitSizeX[r] * kPreviewGrowth, h = UnitSizeY[r] * kPreviewGrowth;
-    Tile(LastTileImage).Move((f.Pic1.Width() / kTwipsPerPixel - w) / 2, (f.Pic1.Height() / kTwipsPerPixel - h) / 2,
-                             w, h);
+    Tile(LastTileImage)
+        .Move((f.Pic1.Width() / kTwipsPerPixel - w) / 2, (f.Pic1.Height() / kTwipsPerPixel - h) / 2, w, h);
     if (r == 1 || r == 2)
       ToFront(LastTileImage);
     else

@@ -134,8 +134,8 @@ TEST_F(WatchHandTest, AWholeHandKeepsEveryTileInOnePlace) {
   Check();
   const int head = mj::WallHead;
 
-  const int east[13] = {Wan(1), Wan(2), Wan(3), Wan(4), Wan(5), Wan(6), Wan(7), Wan(8), Wan(9),
-                        Tiao(1), Tiao(2), Tiao(3), Tiao(4)};
+  const int east[13] = {Wan(1), Wan(2), Wan(3),  Wan(4),  Wan(5),  Wan(6), Wan(7),
+                        Wan(8), Wan(9), Tiao(1), Tiao(2), Tiao(3), Tiao(4)};
   for (int round = 0; round < 3; ++round)
     for (int r = 0; r <= 3; ++r) {
       const int* t = r == 0 ? east + 4 * round : east;
@@ -180,8 +180,8 @@ TEST_F(WatchHandTest, AWholeHandKeepsEveryTileInOnePlace) {
   std::multiset<int> codes;
   const mj::SeatRec& own = mj::SeatRecord[0];
   for (int k = own.FirstConcealed; k < own.FirstConcealed + own.ConcealedCount; ++k) codes.insert(own.Slot[k].tile);
-  EXPECT_EQ(codes, (std::multiset<int>{Wan(3), Wan(4), Wan(5), Wan(6), Wan(7), Wan(8), Wan(9), Wan(9), Tiao(1),
-                                       Tiao(2)}));
+  EXPECT_EQ(codes,
+            (std::multiset<int>{Wan(3), Wan(4), Wan(5), Wan(6), Wan(7), Wan(8), Wan(9), Wan(9), Tiao(1), Tiao(2)}));
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "data/hand_results.h"
 #include "connection/frame_codec.h"
+#include "data/hand_results.h"
 #include "data/message_frame.h"
 #include "data/scheduler_state.h"
 #include "data/sound_options.h"
@@ -45,7 +45,8 @@ class WatchOperationTest : public WatchFixture {
     OpenWatch();
   }
   void Deal(int r, const std::vector<int>& t) {
-    for (std::size_t k = 0; k + 4 <= t.size(); k += 4) mj::DrawTilesAI(kCode[r], 4, Four(t[k], t[k + 1], t[k + 2], t[k + 3]));
+    for (std::size_t k = 0; k + 4 <= t.size(); k += 4)
+      mj::DrawTilesAI(kCode[r], 4, Four(t[k], t[k + 1], t[k + 2], t[k + 3]));
     for (std::size_t k = t.size() / 4 * 4; k < t.size(); ++k) mj::DrawTilesAI(kCode[r], 1, Four(0, 0, 0, t[k]));
   }
   std::vector<int> Thirteen() const {
@@ -200,8 +201,8 @@ TEST_F(WatchOperationTest, APengOfTheFollowedSeatTakesTheFrontSlotsAndTheClaimed
   }
   EXPECT_EQ(own.Slot[3].image, claimed);
   // The two 5万 left the hand; nothing else did.
-  EXPECT_EQ(SortedCodes(0), (std::vector<int>{kRed, kRed, Tiao(1), Tiao(2), Tiao(3), Wan(1), Wan(2), Wan(3),
-                                              Tong(7), Tong(8), Tong(9)}));
+  EXPECT_EQ(SortedCodes(0), (std::vector<int>{kRed, kRed, Tiao(1), Tiao(2), Tiao(3), Wan(1), Wan(2), Wan(3), Tong(7),
+                                              Tong(8), Tong(9)}));
   // The discarder's pile takes its next discard where the claimed one lay.
   EXPECT_EQ(mj::RightDiscardCount, 0);
   mj::DrawTilesAI(kNorth, 1, Four(0, 0, 0, 0));
@@ -249,8 +250,8 @@ TEST_F(WatchOperationTest, ConcealedGangsShowBacksTheFollowedSeatsFourthFaceUp) 
   for (int r : {0, 2}) {
     SCOPED_TRACE(r);
     OpenWatch();
-    Deal(r, {Tong(1), Tong(1), Tong(1), Wan(1), Wan(2), Wan(3), Wan(4), Wan(5), Wan(6), Wan(7), Wan(8), Wan(9),
-             Tiao(5)});
+    Deal(r,
+         {Tong(1), Tong(1), Tong(1), Wan(1), Wan(2), Wan(3), Wan(4), Wan(5), Wan(6), Wan(7), Wan(8), Wan(9), Tiao(5)});
     mj::DrawTilesAI(kCode[r], 1, Four(0, 0, 0, Tong(1)));
     mj::SideShowOperation(32, kCode[r], Three(Tong(1), Tong(1), Tong(1)));
     const mj::SeatRec& s = mj::SeatRecord[r];
@@ -271,10 +272,8 @@ TEST_F(WatchOperationTest, ConcealedGangsShowBacksTheFollowedSeatsFourthFaceUp) 
 }
 
 TEST_F(WatchOperationTest, RedDragonGangsStackOverSlotZeroAndAnAddedGangLandsOverItsPeng) {
-  Deal(3, {Wan(5), Wan(5), Wan(1), Wan(2), Wan(3), Wan(4), Wan(6), Wan(7), Wan(8), Wan(9), Tiao(1), Tiao(2),
-           Tiao(3)});
-  Deal(0, {Wan(5), Wan(1), Wan(2), Wan(3), Wan(4), Wan(6), Wan(7), Wan(8), Wan(9), Tiao(1), Tiao(2), Tiao(3),
-           Tiao(4)});
+  Deal(3, {Wan(5), Wan(5), Wan(1), Wan(2), Wan(3), Wan(4), Wan(6), Wan(7), Wan(8), Wan(9), Tiao(1), Tiao(2), Tiao(3)});
+  Deal(0, {Wan(5), Wan(1), Wan(2), Wan(3), Wan(4), Wan(6), Wan(7), Wan(8), Wan(9), Tiao(1), Tiao(2), Tiao(3), Tiao(4)});
   mj::ShowDiscardAI(kEast, Wan(5), 0);
   mj::SideShowOperation(8, kNorth, Three(Wan(5), Wan(5), Wan(5)));
   mj::SeatRec& right = mj::SeatRecord[3];
@@ -305,9 +304,9 @@ TEST_F(WatchOperationTest, AnOperationTheSeatsTilesCannotCarryIsDropped) {
   Deal(2, {Wan(1), Wan(2)});
   mj::LastTileImage = 130;
   testing::internal::CaptureStderr();
-  mj::SideShowOperation(8, kWest, Three(Wan(1), Wan(1), Wan(1)));   // two tiles only
-  mj::SideShowOperation(64, kWest, Three(0, 0, 0x40));               // rank 0
-  mj::SideShowOperation(16, 5, Three(Wan(1), Wan(1), Wan(1)));       // no seat
+  mj::SideShowOperation(8, kWest, Three(Wan(1), Wan(1), Wan(1)));  // two tiles only
+  mj::SideShowOperation(64, kWest, Three(0, 0, 0x40));             // rank 0
+  mj::SideShowOperation(16, 5, Three(Wan(1), Wan(1), Wan(1)));     // no seat
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("do not carry"), std::string::npos);
   EXPECT_NE(err.find("of no seat"), std::string::npos);

@@ -30,8 +30,8 @@ TEST_F(WatchSeatingTest, EveryoneIsSeatedAroundTheFollowedPlayer) {
   struct Case {
     const char* what;
     Player players[4];
-    int codes[4];            // seat code per relative seat afterwards
-    const char* logins[4];   // login name per relative seat ("" none)
+    int codes[4];           // seat code per relative seat afterwards
+    const char* logins[4];  // login name per relative seat ("" none)
   };
   const Case cases[] = {
       {"followed in slot 2, south",
@@ -177,8 +177,8 @@ TEST_F(WatchSeatingTest, AHandHeaderWhoseDiceBreakNoSideIsDropped) {
   f.Fill(0);
   f[3] = mj::MSG_HAND_HEADER;
   f[6] = 8;
-  f[9] = 14;   // value 0
-  f[11] = 3;   // value 1
+  f[9] = 14;     // value 0
+  f[11] = 3;     // value 1
   f[13] = 0x25;  // value 2: the wild tile
   testing::internal::CaptureStderr();
   Dispatch(f);

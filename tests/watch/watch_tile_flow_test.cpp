@@ -38,8 +38,8 @@ class WatchTileFlowTest : public WatchFixture {
   }
   // Thirteen tiles dealt to relative seat r (codes 1..9 of 万 and 1..4 of 条).
   void Deal13(int r) {
-    const int t[13] = {Wan(1), Wan(2), Wan(3), Wan(4), Wan(5), Wan(6), Wan(7), Wan(8), Wan(9),
-                       Tiao(1), Tiao(2), Tiao(3), Tiao(4)};
+    const int t[13] = {Wan(1), Wan(2), Wan(3),  Wan(4),  Wan(5),  Wan(6), Wan(7),
+                       Wan(8), Wan(9), Tiao(1), Tiao(2), Tiao(3), Tiao(4)};
     for (int k = 0; k < 12; k += 4) mj::DrawTilesAI(kCode[r], 4, Four(t[k], t[k + 1], t[k + 2], t[k + 3]));
     mj::DrawTilesAI(kCode[r], 1, Four(0, 0, 0, t[12]));
   }
@@ -82,10 +82,22 @@ TEST_F(WatchTileFlowTest, DealsAndDrawsStandFaceDownAndOnlyTheFollowedSeatKeepsI
         EXPECT_EQ(s.Slot[v].tile, r == 0 ? Codes(0)[v - 4] : 0);
         double left = 0, top = 0;
         switch (r) {
-          case 0: left = s.HandX + v * w[0]; top = s.HandY; break;
-          case 1: left = s.HandX - v * 5 * scale; top = s.HandY + v * w[1] / 2.0; break;
-          case 2: left = s.HandX - v * w[2]; top = s.HandY; break;
-          default: left = s.HandX - (v + 1) * 5 * scale; top = s.HandY - (v + 1) * w[3] / 2.0; break;
+          case 0:
+            left = s.HandX + v * w[0];
+            top = s.HandY;
+            break;
+          case 1:
+            left = s.HandX - v * 5 * scale;
+            top = s.HandY + v * w[1] / 2.0;
+            break;
+          case 2:
+            left = s.HandX - v * w[2];
+            top = s.HandY;
+            break;
+          default:
+            left = s.HandX - (v + 1) * 5 * scale;
+            top = s.HandY - (v + 1) * w[3] / 2.0;
+            break;
         }
         // The followed seat's thirteenth tile is a draw: after the hand header's
         // wild tile it stands half a tile apart.
@@ -182,10 +194,36 @@ TEST_F(WatchTileFlowTest, DiscardsFillEachPileInRowsOfEightAtBothScales) {
         EXPECT_EQ(PictureOf(image), 36 * r + 9 * 2 + 0);  // 1万 in the seat's lying set
         EXPECT_EQ(mj::LastDiscardCursorX, x);
         switch (r) {
-          case 0: x += W[0]; if (n == 8) { x = rowX; y = R(y - H[0] + 18 * sy); } break;
-          case 1: y = R(y + H[1] - 17 * sy); x -= 5; if (n == 8) { y = rowY; x = R(x + 40 + W[1] - 5 * sx); } break;
-          case 2: x -= W[2]; if (n == 8) { x = rowX; y = R(y + H[2] - 14 * sy); } break;
-          default: y = R(y - H[3] + 17 * sy); x -= 5; if (n == 8) { y = rowY; x = R(x + 40 - W[3] + 5 * sx); } break;
+          case 0:
+            x += W[0];
+            if (n == 8) {
+              x = rowX;
+              y = R(y - H[0] + 18 * sy);
+            }
+            break;
+          case 1:
+            y = R(y + H[1] - 17 * sy);
+            x -= 5;
+            if (n == 8) {
+              y = rowY;
+              x = R(x + 40 + W[1] - 5 * sx);
+            }
+            break;
+          case 2:
+            x -= W[2];
+            if (n == 8) {
+              x = rowX;
+              y = R(y + H[2] - 14 * sy);
+            }
+            break;
+          default:
+            y = R(y - H[3] + 17 * sy);
+            x -= 5;
+            if (n == 8) {
+              y = rowY;
+              x = R(x + 40 - W[3] + 5 * sx);
+            }
+            break;
         }
       }
       // The hand tiles' size is back.
@@ -280,16 +318,16 @@ TEST_F(WatchTileFlowTest, TheFollowedSeatsDiscardTakesThePlayedCodeOutOfTheHand)
   mj::ShowDiscardAI(kEast, Tiao(1), 0);
   std::vector<int> left = Codes(0);
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<int>{Tiao(2), Tiao(3), Tiao(4), Wan(1), Wan(3), Wan(4), Wan(5), Wan(6), Wan(7),
-                                    Wan(8), Wan(9)}));
+  EXPECT_EQ(left, (std::vector<int>{Tiao(2), Tiao(3), Tiao(4), Wan(1), Wan(3), Wan(4), Wan(5), Wan(6), Wan(7), Wan(8),
+                                    Wan(9)}));
 }
 
 TEST_F(WatchTileFlowTest, ADiscardOfNoTileNoSeatOrAnEmptyHandIsDropped) {
   testing::internal::CaptureStderr();
   mj::ShowDiscardAI(kSouth, Wan(1), 0);  // nothing dealt yet
   Deal13(1);
-  mj::ShowDiscardAI(kSouth, 0x40, 0);    // rank 0
-  mj::ShowDiscardAI(kSouth, 0x65, 0);    // two suit bits
+  mj::ShowDiscardAI(kSouth, 0x40, 0);     // rank 0
+  mj::ShowDiscardAI(kSouth, 0x65, 0);     // two suit bits
   mj::ShowDiscardAI(kSouth, Wind(8), 0);  // no eighth honour
   mj::ShowDiscardAI(6, Wan(1), 0);
   const std::string err = testing::internal::GetCapturedStderr();
