@@ -21,6 +21,7 @@
 #include "data/table_geometry_state.h"
 #include "data/tile_flow_state.h"
 #include "data/wealth_state.h"
+#include "settlement/record_boards.h"
 
 namespace mj {
 
@@ -46,6 +47,7 @@ void ResetAllSharedState() {
   ResetPictureTables();
   ResetTableGeometryState();
   ResetWealthState();
+  UnloadRecordBoards();
 }
 
 }  // namespace mj

@@ -10,6 +10,7 @@
 #include "window/chat_input.h"
 #include "window/hand_input.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
 
 namespace mj {
 
@@ -164,6 +165,7 @@ void LayoutTableControls() {
   for (int i = 1; i <= 135; ++i) f.MJ_Image.Load(i).ZOrder(0);
   f.MJ_Image[0].ZOrder(0);
   WireHandInput(f);
+  WireFunctionButtons(f);
 
   for (int i = 1; i <= 15; ++i) LoadGifResource(f.SZ_Image.Load(i), DiceGifIds[i]);
   LoadGifResource(f.SZ_Image[0], DiceGifIds[0]);
