@@ -190,7 +190,7 @@ void HandleHandResult(InfoRecord& in) {
   HeldPropFrame2.Fill(0);
   HoldCode21 = -1;
   StopReplyClock(form);
-  if (ResultFrameCount == 0) HandTotalsShown = 0;
+  HandTotalsShown = 0;  // a new hand end
 
   const int r = RelativeSeat(in.seatBit);
   DrawnHand = Msg[kDrawnAt] == 1 ? -1 : 0;
