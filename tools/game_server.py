@@ -266,6 +266,18 @@ def parse_script(text: str) -> list:
                     args = {"data": mjproto.parse_hex("".join(rest))}
                 except FrameError as exc:
                     raise ScriptError(str(exc)) from None
+            elif op == "if":
+                # if <filters> then <command>: the command runs only when the
+                # frame the last wait took matches the filters.
+                if "then" not in rest:
+                    raise ScriptError("if needs filters, then and a command")
+                cut = rest.index("then")
+                inner = parse_script(shlex.join(rest[cut + 1:]))
+                if len(inner) != 1 or inner[0].op == "if":
+                    raise ScriptError("if takes one command after then (not another if)")
+                command = inner[0]
+                command.line = number
+                args = {"match": _match_options(_split_options(rest[:cut]), login=False), "command": command}
             elif op == "accept":
                 options = _split_options(rest)
                 timeout = DEFAULT_WAIT
@@ -477,6 +489,7 @@ class Runner:
         self.log = log
         self.deadline = deadline
         self.claimed = 0        # clients the script has taken on (start, accept)
+        self.last = None        # the frame the last wait took
 
     def _until(self, seconds: float) -> float:
         return min(time.monotonic() + seconds, self.deadline)
@@ -513,12 +526,21 @@ class Runner:
             return server.find(match, self.claimed) is not None or server.conn is None
 
         server.pump(until, arrived)
-        if server.take(match, self.claimed) is not None:
+        taken = server.take(match, self.claimed)
+        if taken is not None:
+            self.last = taken
             return
         if server.conn is None:
             raise StepFailed(f"the client disconnected; no frame with {match.describe()} came")
         self._overall(f"waiting for {match.describe()}")
         raise StepFailed(f"no frame with {match.describe()} within {args['timeout']} s")
+
+    def do_if(self, args):
+        if self.last is None or not args["match"].matches(self.last):
+            return
+        inner = args["command"]
+        self.log.event("STEP", f"line={inner.line}", inner.text)
+        getattr(self, "do_" + inner.op)(inner.args)
 
     def do_expect_none(self, args):
         server = self.server
