@@ -183,6 +183,7 @@ def _parse_send(words) -> dict:
     build = {"code": _code(options.pop("code")), "values": {}, "payload": {}, "set_bytes": {}}
     split = []
     repeat = 1
+    copies = []
     for key, value in options.items():
         if key == "seat":
             build["seat"] = _int_in(value, 0, 255, "seat")
@@ -208,6 +209,16 @@ def _parse_send(words) -> dict:
             if offset + len(data) > FRAME_SIZE:
                 raise ScriptError(f"{key}: {len(data)} bytes run past the frame's end")
             build["payload"][offset] = data
+        elif _BYTE_KEY.match(key) and value.startswith("last"):
+            # byte<k>=last or byte<k>=last:<j>: byte k (or j) of the frame the
+            # last wait took, copied when the frame is sent.
+            offset = _int_in(_BYTE_KEY.match(key).group(1), 0, FRAME_SIZE - 1, "byte offset")
+            source = offset
+            if value != "last":
+                if not value.startswith("last:"):
+                    raise ScriptError(f"{key}: last or last:<offset>, not {value!r}")
+                source = _int_in(value[5:], 0, FRAME_SIZE - 1, "copied byte offset")
+            copies.append((offset, source))
         elif _BYTE_KEY.match(key):
             offset = _int_in(_BYTE_KEY.match(key).group(1), 0, FRAME_SIZE - 1, "byte offset")
             build["set_bytes"][offset] = _int_in(value, 0, 255, key)
@@ -221,7 +232,7 @@ def _parse_send(words) -> dict:
     values = build.pop("values")
     build["values"] = [values.get(k, 0) for k in range(4)]
     frame = mjproto.build_frame(**build)
-    return {"frame": frame, "split": split, "repeat": repeat}
+    return {"frame": frame, "split": split, "repeat": repeat, "copies": copies}
 
 
 def _shown(words) -> str:
@@ -554,7 +565,15 @@ class Runner:
 
     def do_send(self, args):
         self._need_client()
-        self.server.send_frame(args["frame"], args["split"], args["repeat"])
+        frame = args["frame"]
+        if args.get("copies"):
+            if self.last is None:
+                raise StepFailed("byte<k>=last needs a frame taken by an earlier wait")
+            frame = bytearray(frame)
+            for offset, source in args["copies"]:
+                frame[offset] = self.last.raw[source]
+            frame = bytes(frame)
+        self.server.send_frame(frame, args["split"], args["repeat"])
 
     def do_raw(self, args):
         self._need_client()
