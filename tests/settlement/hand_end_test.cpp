@@ -111,8 +111,11 @@ TEST_F(HandEndTest, SettlementPairsFillTheirCellsAndSkipItemsOutsideOneToSixteen
     OpenTable();
     Items(kWest, {{c.item, c.value}});
     EXPECT_EQ(mj::SettlementMatrix(2, c.cell), c.expected);
-    for (int cell = 0; cell <= 16; ++cell)
-      if (cell != c.cell) EXPECT_EQ(mj::SettlementMatrix(2, cell), 0) << "cell " << cell;
+    for (int cell = 0; cell <= 16; ++cell) {
+      if (cell != c.cell) {
+        EXPECT_EQ(mj::SettlementMatrix(2, cell), 0) << "cell " << cell;
+      }
+    }
   }
 }
 
@@ -259,7 +262,9 @@ TEST_F(HandEndTest, FastModeCountsDownFromThreeWatchModeNotAtAllAndAMinimisedTab
     if (c.minimised) form->SetWindowState(plat::kWindowMinimized);
     SettleHand({100, -100, 0, 0});
     EXPECT_EQ(bool(mj::ContinueCountdownOn), c.countdown);
-    if (c.countdown) EXPECT_EQ(mj::Countdown, c.from);
+    if (c.countdown) {
+      EXPECT_EQ(mj::Countdown, c.from);
+    }
     EXPECT_EQ(form->Sysmsg[1].List(0), "游戏将在15秒内开始");
     EXPECT_EQ(mj::Score().Visible(), !c.minimised);
     EXPECT_EQ(mj::Score().State[0].ListCount() > 0, true) << "filled either way";

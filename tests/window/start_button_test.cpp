@@ -111,7 +111,9 @@ TEST_F(StartButtonTest, WhenTheServerSaidLeaveThePressLeavesInsteadOfSendingRead
     OpenButtons(1.0f);
     mj::LobbyWindowTitle = "Quorrin山庄";
     plat::MessageWindow lobby;
-    if (lobbyThere) ASSERT_TRUE(lobby.Bind(mj::LobbyWindowTitle));
+    if (lobbyThere) {
+      ASSERT_TRUE(lobby.Bind(mj::LobbyWindowTitle));
+    }
     mj::MustLeave = -1;
     mj::AnNiuPressed[2] = 0;
     if (lobbyThere) {
