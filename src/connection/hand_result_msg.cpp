@@ -16,6 +16,7 @@
 #include "platform/numbers.h"
 #include "platform/text.h"
 #include "settlement/hand_totals.h"
+#include "settlement/prop_plugin.h"
 #include "settlement/record_boards.h"
 #include "settlement/settlement_sheet.h"
 #include "table/picture_resources.h"
@@ -228,10 +229,7 @@ void HandleSettleItem(InfoRecord& in) {
   if (Prop_GameDllState > 0) {
     // The plug-in takes the end of the hand over; its host shows the totals
     // later through ShowHandTotals.
-    PostHandMode = 1;
-    PropScoreLines.Fill("");
-    ChestGold.Fill(0);
-    ChestText.Fill("");
+    PropTakeOverHandEnd();
     return;
   }
   ShowHandTotals();

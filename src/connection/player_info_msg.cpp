@@ -13,6 +13,7 @@
 #include "data/wealth_state.h"
 #include "platform/errors.h"
 #include "platform/text.h"
+#include "settlement/prop_plugin.h"
 #include "table/general_helpers.h"
 #include "table/hand_setup.h"
 #include "settlement/record_boards.h"
@@ -66,6 +67,19 @@ bool TwoDigits(const std::string& s) {
 
 int Digit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
 
+// Tells the plug-in who sits at seat r; a refused player switches it off.
+void RegisterWithPlugin(TableWindow& form, int r, bool notify) {
+  const int code = SeatRecord[r].SeatCode != 0 ? static_cast<int>(SeatRecord[r].SeatCode) : PowerOfTwo(r);
+  if (!PropSetUserinfo(r, code)) {
+    ExitPropPlugin(0);
+    Prop_GameDllState = -1;
+  }
+  if (!notify) return;
+  form.Tou[r].SetVisible(false);
+  form.Tou[r].SetEnabled(false);
+  PropRecState(2, true, r);
+}
+
 void HideSeatShuffle(TableWindow& form) {
   if (form.TimerShuffle.Enabled() || form.LblShuffle.Visible() || ShufflePending != 0) {
     form.TimerShuffle.SetEnabled(false);
@@ -88,7 +102,9 @@ enum : int { kIgnored = -1, kOwnShortRecord = -2 };
 
 int RouteSeatField(TableWindow& form, int field) {
   if (field == kOwnFullRecord) return 0;
-  if (field == SeatRecord[0].SeatCode) return kOwnShortRecord;
+  // The own code is 0 until the seat names arrive: a seat-less frame is then
+  // a waiting player, not the own short record.
+  if (SeatRecord[0].SeatCode != 0 && field == SeatRecord[0].SeatCode) return kOwnShortRecord;
   if (field == 1 || field == 2 || field == 4 || field == 8)
     return (BitIndex(SeatRecord[0].SeatCode) + 4 - BitIndex(static_cast<uint8_t>(field))) % 4;
   if (field == 0) {
@@ -241,7 +257,7 @@ void HandleSeatNames(InfoRecord&) {
   LoadGifResource(form.AnNiu[2], ButtonGifIds[kContinuePicture]);
   AnNiuPressed[2] = -1;
   MapSeatsFromNames();
-  // The prop plug-in's ClearUser for seats 1-3 belongs here while the plug-in runs.
+  for (int seat = 1; seat <= 3; ++seat) PropClearUser(seat);
 }
 
 void HandlePlayerInfo(InfoRecord& info) {
@@ -266,6 +282,7 @@ void HandlePlayerInfo(InfoRecord& info) {
 
   if (route == kOwnShortRecord) {
     // Only the plug-in registration and the wealth sign change.
+    if (PropPlugin && PlayerInfo[0].Coins > 0) RegisterWithPlugin(form, 0, false);
     WealthMultiple = Signed32(Msg, 234);
     if (WealthMultiple != 0) {
       SeatWealth[0] = WealthMultiple;
@@ -291,9 +308,15 @@ void HandlePlayerInfo(InfoRecord& info) {
       form.OK[r].ZOrder(0);
     }
     ParseUserInfo(PlayerInfo[r], Msg);
-    // The prop plug-in is switched off for good by the frame's flag or the props
-    // switch; its start and the seat's registration belong to the plug-in host.
-    if (Msg[255] != 0 || Prop_swicth != 1) Prop_GameDllState = -1;
+    // The frame's flag or the props switch turns the plug-in off for good; a
+    // running one is shut down first, so that it is told and its show cleared.
+    if (Msg[255] != 0 || Prop_swicth != 1) {
+      ExitPropPlugin(0);
+      Prop_GameDllState = -1;
+    } else if (Prop_GameDllState == 0) {
+      InitGameDll();
+    }
+    if (PropPlugin && PlayerInfo[r].Coins > 0) RegisterWithPlugin(form, r, true);
 
     if (HandStarted > 0 && form.OK[1].Visible() && form.OK[2].Visible() && form.OK[3].Visible()) {
       LoadGifResource(form.AnNiu[2], ButtonGifIds[kContinuePicture]);

@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kCurrencyCell = 13;
 constexpr int kMaxFace = 19;
+constexpr std::size_t kColourChars = 8;
+constexpr double kMaxColour = 16777215;
 const plat::Color kBlack{0, 0, 0};
 
 std::string Currency(int seat) { return (SettlementMatrix(seat, kCurrencyCell) & 0xFF) == 1 ? "金币" : "金条"; }
@@ -86,6 +88,50 @@ void WinLines(int i) {
   list.AddItem(Capped[i] != 0 && WealthMultiple != 0 ? "封顶" : " ");
 }
 
+// The colour at the end of a prop line: its last eight characters as a number
+// of 0 to 16,777,215 (a colour value, blue in the high byte), else none.
+bool PropLineColour(const std::u32string& part, plat::Color& colour) {
+  const std::u32string tail = part.size() >= kColourChars ? part.substr(part.size() - kColourChars) : part;
+  double v = -1;
+  try {
+    v = plat::LeadingNumber(plat::ToUtf8(tail));
+  } catch (const plat::RuntimeError&) {
+    return false;
+  }
+  if (!(v >= 0 && v <= kMaxColour)) return false;
+  const auto c = static_cast<uint32_t>(v);
+  colour = plat::Color{static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
+                       static_cast<uint8_t>((c >> 16) & 0xFF)};
+  return true;
+}
+
+// The prop plug-in's lines for the seat ("|"-separated, each ending in its
+// colour) and its chest gold, which the final result then includes.
+void PropLines(int i) {
+  if (PropScoreLines[i].empty()) return;
+  plat::ListBox& list = Score().State[i];
+  list.AddItem("");
+  const std::string all = PropScoreLines[i];
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t bar = all.find('|', start);
+    std::u32string part = plat::ToU32(all.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    plat::Color colour;
+    if (PropLineColour(part, colour)) list.SetForeColor(colour);
+    if (part.size() >= kColourChars) part.resize(part.size() - kColourChars);
+    list.AddItem(plat::ToUtf8(part));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  list.AddItem("");
+  HandFinal[i] += ChestGold[i];
+  PlayerInfo[i].Coins += ChestGold[i];
+  RunningTotal[i] += ChestGold[i];
+  ChestGold[i] = 0;
+  PropScoreLines[i].clear();
+  ChestText.Fill("");
+}
+
 void FinalLines(int i) {
   TableWindow& form = *MainForm;
   ScoreForm& board = Score();
@@ -93,8 +139,7 @@ void FinalLines(int i) {
   const std::string cur = Currency(i);
   board.State[i].AddItem("最终分:" + plat::NumberText(HandFinal[i]) + cur);
   board.State[i].SetForeColor(kBlack);
-  // The prop plug-in's own lines and chest gold would follow here; they are
-  // its host's to add while it runs.
+  PropLines(i);
   board.State[i + 4].AddItem("最终分:" + plat::NumberText(HandFinal[i]) + cur);
   if (form.Cash.Exists(i)) form.Cash[i].SetCaption(plat::NumberText(PlayerInfo[i].Coins) + cur);
   hero.Grade[i].AddItem(PadRight(plat::NumberText(HandFinal[i]), 9) + cur);

@@ -211,6 +211,12 @@ void UnloadRecordBoards() {
 
 void ShowHero() { Hero().Show(); }
 
+void ShowScoreBoard() {
+  ScoreForm& board = Score();
+  CentreOnTableWindow(board);
+  board.Show();
+}
+
 void ClearRecordBoards() {
   if (ScoreForm* score = ScoreIfLoaded()) {
     for (int i = 0; i <= 3; ++i) {

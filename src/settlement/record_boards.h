@@ -70,6 +70,8 @@ void UnloadRecordBoards();
 
 // Shows the game record board (not modal).
 void ShowHero();
+// Centres the hand record board Score over the table window and shows it in front.
+void ShowScoreBoard();
 // Empties both boards' faces, names, totals and lists and hides them.
 void ClearRecordBoards();
 // The function buttons of the two boards: centre the board on the table

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <stdexcept>
 
 #include "connection/dispatcher.h"
 #include "connection/exit_notice.h"
@@ -24,11 +25,14 @@
 #include "data/seat_record.h"
 #include "data/seating_state.h"
 #include "data/startup_state.h"
+#include "data/table_state.h"
 #include "platform/errors.h"
 #include "platform/text.h"
 #include "platform/window_messages.h"
 #include "settlement/prop_plugin.h"
+#include "support/scripted_prop_component.h"
 #include "table_client_fixture.h"
+#include "window/talk_form.h"
 
 using testsupport::PlayerLine;
 using testsupport::ProcessEnded;
@@ -87,11 +91,10 @@ class RecordingLobby {
   std::string path_;
 };
 
-struct FakePlugin : mj::PropComponent {
-  void InitExit(plat::Int16&) override {}
-  void Rec_MSG(mj::MessageFrame& frame) override {
+struct FakePlugin : testsupport::ScriptedPropComponent {
+  void Rec_MSG(mj::PropFrameBytes& frame) override {
     codes.push_back(frame[3]);
-    if (throwOnRec) plat::RaiseOverflow();
+    if (throwOnRec) throw std::runtime_error("broken plug-in");
   }
   std::vector<int> codes;
   bool throwOnRec = false;
@@ -289,11 +292,15 @@ TEST_F(LobbyDispatchTest, PluginFramesReachOnlyARunningPlugin) {
     EXPECT_EQ(plugin->codes, state ? (std::vector<int>{44, 45, 46, 50}) : std::vector<int>{});
     EXPECT_EQ(mj::ScoreInfoReady, state ? -1 : 0);
   }
-  // A run-time error inside a handler restores the lobby and ends the client.
+  // A plug-in that throws is switched off for good; the client goes on.
   plugin->throwOnRec = true;
-  EXPECT_TRUE(ReceiveEnds(Frame(50)));
-  EXPECT_EQ(Messages(), Msgs{Command(kRestore)});
-  EXPECT_TRUE(msgBoxes.empty());
+  EXPECT_FALSE(ReceiveEnds(Frame(50)));
+  EXPECT_EQ(mj::Prop_GameDllState, -1);
+  EXPECT_EQ(mj::PropPlugin, nullptr);
+  EXPECT_EQ(plugin->Count("InitExit 0"), 1);
+  EXPECT_TRUE(Messages().empty());
+  Receive(Frame(50));
+  EXPECT_EQ(plugin->codes.size(), 5u);  // never called again
   mj::Prop_GameDllState = 0;
 }
 
@@ -478,7 +485,16 @@ TEST_F(LobbyDispatchTest, WhatResetTableClearsAndKeeps) {
   form->Chat.SetText("hello");
   form->lbwealth.SetVisible(true);
   form->Words.SetVisible(true);
+  mj::Talk().Text1.AddItem(" old table's chat");
+  mj::WallTilesShown = 40;
+  mj::TableStateLoaded = -1;
+  mj::PendingTableState.count = 2;
   mj::ResetTable();
+  EXPECT_EQ(mj::Talk().Text1.ListCount(), 0) << "the next table must not read this one's chat";
+  mj::UnloadTalk();
+  EXPECT_EQ(mj::WallTilesShown, 0);
+  EXPECT_EQ(mj::TableStateLoaded, 0);
+  EXPECT_EQ(mj::PendingTableState.count, 0);
   EXPECT_TRUE(p.Nickname.empty());
   EXPECT_EQ(p.Coins, 0);
   EXPECT_EQ(p.Wins, 0);
