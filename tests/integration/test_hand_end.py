@@ -1,11 +1,13 @@
 """A whole hand with the real client and the scripted server, in fast mode:
 seating, deal, the own turn left to time out, discards and claims of the other
-seats, the win, the reveal, the four results with a player-left frame behind
-them, the sixteen settlement frames, then the next hand. The client must write
-"info.qr" with section "juNum:1", send the ready request (code 16, value(3) 1)
-3 s after the totals, keep handling frames while a player-left frame is held
-back, and start the next hand. Pictures of the revealed table, the settlement
-sheet over it and the game record board are taken at both scales."""
+seats, the win, the reveal, the four results, the sixteen settlement frames,
+then the next hand. The client must write "info.qr" with section "juNum:1",
+send the ready request (code 16, value(3) 1) after the 3-second countdown that
+the totals start, and start the next hand. In the second run a player-left
+frame comes between the results and the settlement: it must not stall the
+settlement behind it and is handled once the totals are up (its own 15-second
+countdown then replaces the totals' one). Pictures of the revealed table, the
+settlement sheet over it and the game record board are taken at both scales."""
 
 import os
 import shutil
@@ -88,13 +90,15 @@ def reveal():
 AMOUNTS = {EAST: -1200, SOUTH: -800, WEST: -800, NORTH: 2800}
 
 
-def results():
+def results(player_left):
     lines = []
     for seat, amount in AMOUNTS.items():
         lines.append(f"send code=MSG_HAND_RESULT seat={seat} v=0,{1 if amount > 0 else 0} "
                      f"payload@16={le64(abs(amount))} byte27=1 payload@28={le64(24 if amount > 0 else 0)}")
-    # A player leaves while the result is being shown: held back, not stalling.
-    lines.append("send code=MSG_PLAYER_LEFT seat=2")
+    if player_left:
+        # West leaves while the result is being shown: held back, not stalling
+        # the settlement behind it, and handled once the totals are up.
+        lines.append('send code=MSG_PLAYER_LEFT seat=2 payload@16="text:west1"')
     text = gbk("自摸清一色")
     for seat, amount in AMOUNTS.items():
         kind = 3 if amount > 0 else 0
@@ -116,9 +120,9 @@ def paced(lines):
     return out
 
 
-def script():
-    lines = seating() + hand_start() + deal() + paced(play()) + paced(reveal()) + paced(results())
-    lines += ["wait code=MSG_TABLE_STATUS v3=1 timeout=10"]
+def script(player_left):
+    lines = seating() + hand_start() + deal() + paced(play()) + paced(reveal()) + paced(results(player_left))
+    lines += ["wait code=MSG_TABLE_STATUS v3=1 timeout=30"]
     lines += hand_start()
     lines += ["sleep 2"]
     return "".join(line + " token=0102\n" if line.startswith("send ") else line + "\n" for line in lines)
@@ -184,10 +188,10 @@ class HandEndCase(TableClientCase):
                 shutil.copy(hero, os.path.join(keep, f"hand-end-hero-{width}.png"))
         return png_size(shot)
 
-    def play_hand(self, width, height):
+    def play_hand(self, width, height, player_left):
         os.makedirs(os.path.join(self.tmp, "shots"), exist_ok=True)
         env = dict(self.screen(width, height), MJ_SNAPSHOT_DIR=os.path.join(self.tmp, "shots"))
-        server, port, log = self.start_server(script(), timeout=90, log_name=f"server-{width}.log")
+        server, port, log = self.start_server(script(player_left), timeout=120, log_name=f"server-{width}.log")
         client = subprocess.Popen([os.path.join(self.game, "mjtable"), fast_line(port)], env=env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         self.procs.append(client)
@@ -208,16 +212,23 @@ class HandEndCase(TableClientCase):
         self.assertEqual(status, 0, server.stderr.read() + "\n".join(lines) + err)
         return lines
 
-    def check_hand(self, width, height):
-        lines = self.play_hand(width, height)
+    def check_hand(self, width, height, player_left=False):
+        lines = self.play_hand(width, height, player_left)
         last_settle = [line for line in lines if "SEND" in line and "MSG_SETTLE_ITEM" in line][-1]
         ready = [line for line in lines if "RECV" in line and "MSG_TABLE_STATUS" in line and "v=0,0,0,1" in line]
         self.assertEqual(len(ready), 1, "one ready request")
         waited = float(ready[0].split()[0]) - float(last_settle.split()[0])
-        # The countdown shows 3, 2, 1 and 0 a second apart; the request goes out
-        # at the next second.
-        self.assertGreater(waited, 2.9, "the countdown runs 3 s in fast mode")
-        self.assertLess(waited, 5.0)
+        if player_left:
+            # The held player-left frame is handled after the totals: it empties
+            # west's seat and starts the 15-second countdown of a table waiting
+            # for a player again, in place of the totals' 3 seconds.
+            self.assertGreater(waited, 12.0, "the player-left frame was handled before the totals")
+            self.assertLess(waited, 18.0)
+        else:
+            # The countdown shows 3, 2, 1 and 0 a second apart; the request goes
+            # out at the next second.
+            self.assertGreater(waited, 2.9, "the countdown runs 3 s in fast mode")
+            self.assertLess(waited, 5.0)
         # The next hand's start went out after it and the client stayed connected.
         after = lines[lines.index(ready[0]):]
         self.assertTrue(any("MSG_HAND_START" in line and "SEND" in line for line in after))
@@ -231,8 +242,8 @@ class HandEndCase(TableClientCase):
     def test_a_hand_played_to_its_end_at_full_scale(self):
         self.check_hand(1280, 1024)
 
-    def test_a_hand_played_to_its_end_at_small_scale(self):
-        self.check_hand(800, 600)
+    def test_a_hand_played_to_its_end_at_small_scale_with_a_player_leaving(self):
+        self.check_hand(800, 600, player_left=True)
 
 
 if __name__ == "__main__":
