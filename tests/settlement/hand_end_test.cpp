@@ -240,6 +240,31 @@ TEST_F(HandEndTest, TheTotalsBlockUsesTheSeatsCurrencyBelowTheSheet) {
   EXPECT_EQ(form->Cash[0].Caption(), "1040金条");
 }
 
+// The prop plug-in's lines for a seat: each part a text and an eight-digit
+// colour; the list takes the last valid colour, and the chest gold joins the
+// final result, the gold and the running total.
+TEST_F(HandEndTest, PropLinesAndChestGoldFollowTheFinalScore) {
+  OpenTable();
+  mj::PropScoreLines[0] = "宝箱奖励00000255|再来一次00065280|短";
+  mj::ChestGold[0] = 50;
+  SettleHand({300, -100, -100, -100});
+  const auto lines = Lines(0);
+  const std::vector<std::string> tail(lines.end() - 6, lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"最终分:300金币", "", "宝箱奖励", "再来一次", "短", ""}));
+  EXPECT_EQ(mj::Score().State[0].ForeColor(), (plat::Color{0, 0, 0})) << "the short part reads as colour 0";
+  EXPECT_EQ(Lines(4), std::vector<std::string>{"最终分:350金币"});
+  EXPECT_EQ(mj::PlayerInfo[0].Coins, 1350);
+  EXPECT_EQ(mj::RunningTotal[0], 350);
+  EXPECT_EQ(mj::ChestGold[0], 0);
+  EXPECT_TRUE(mj::PropScoreLines[0].empty());
+  EXPECT_EQ(mj::Score().State[1].ForeColor(), (plat::Color{0, 0, 0}));
+
+  OpenTable();
+  mj::PropScoreLines[2] = "甲00000255|乙00065280";
+  SettleHand({300, -100, -100, -100});
+  EXPECT_EQ(mj::Score().State[2].ForeColor(), (plat::Color{0, 255, 0})) << "the last valid colour";
+}
+
 TEST_F(HandEndTest, FastModeCountsDownFromThreeWatchModeNotAtAllAndAMinimisedTableHidesTheBoard) {
   struct Case {
     const char* what;
