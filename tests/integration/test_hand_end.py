@@ -61,8 +61,8 @@ def deal():
 
 def play():
     """The own turn times out (the client passes and discards its newest tile,
-    0x15); south pengs it and discards, west draws and discards, north draws
-    and wins by self-draw."""
+    0x15); south pengs it and discards, west draws and discards, the player's
+    chance to peng it times out as a pass, north draws and wins by self-draw."""
     return [
         "send code=MSG_PROMPT seat=8 v0=1 byte100=2",
         "wait code=MSG_DISCARD v3=0x4015 timeout=15",
@@ -71,6 +71,9 @@ def play():
         "send code=MSG_DISCARD seat=4 v3=0x29",
         "send code=MSG_DRAW seat=2",
         "send code=MSG_DISCARD seat=2 v3=0x46",
+        # The player may peng west's discard; left to time out, the client passes.
+        "send code=MSG_PROMPT seat=8 v0=9 byte100=2",
+        "wait code=MSG_OPERATION v0=1 timeout=10",
         "send code=MSG_DRAW seat=1",
         "send code=MSG_OPERATION seat=1 v=128,0x33,0,0",
     ]
