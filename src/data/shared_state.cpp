@@ -23,6 +23,7 @@
 #include "data/table_state.h"
 #include "data/tile_flow_state.h"
 #include "data/wealth_state.h"
+#include "settlement/record_boards.h"
 
 namespace mj {
 
@@ -50,6 +51,7 @@ void ResetAllSharedState() {
   ResetWealthState();
   ResetClaimState();
   ResetTableStateGroup();
+  UnloadRecordBoards();
 }
 
 }  // namespace mj
