@@ -12,6 +12,7 @@
 #include "data/scheduler_state.h"
 #include "data/sound_options.h"
 #include "platform/event_loop.h"
+#include "settlement/record_boards.h"
 #include "watch/watch_fixture.h"
 #include "watch/watch_tile_flow.h"
 
@@ -137,8 +138,11 @@ TEST_F(WatchOperationTest, TheFollowedSeatAndATableNotYetLoadedAreNotAnnounced) 
 TEST_F(WatchOperationTest, TheFirstHuOfTheHandIsTheWinner) {
   mj::SideShowOperation(128, kWest, Three(0, 0, 0));
   EXPECT_EQ(mj::Winner, 2);
+  const plat::Color green{0, 255, 0}, red{255, 0, 0};
+  for (int i = 0; i <= 3; ++i) EXPECT_EQ(mj::Score().ID[i].ForeColor(), i == 2 ? red : green) << i;
   mj::SideShowOperation(128, kEast, Three(0, 0, 0));
   EXPECT_EQ(mj::Winner, 2) << "a second hu leaves the first";
+  for (int i = 0; i <= 3; ++i) EXPECT_EQ(mj::Score().ID[i].ForeColor(), i == 2 ? red : green) << i;
 }
 
 TEST_F(WatchOperationTest, ATableLeftDuringThePauseLaysNothing) {

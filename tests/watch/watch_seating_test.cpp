@@ -7,6 +7,7 @@
 
 #include "connection/dispatcher.h"
 #include "data/message_codes.h"
+#include "settlement/record_boards.h"
 #include "watch/watch_fixture.h"
 
 namespace {
@@ -102,6 +103,14 @@ TEST_F(WatchSeatingTest, EachSeatShowsFaceNameCoinsAndTheHandRecordHead) {
     EXPECT_EQ(mj::ScoreHead[s].name, nick[s]);
     EXPECT_EQ(mj::ScoreHead[s].PicIndex, pic[s]);
   }
+  for (int s = 0; s <= 3; ++s) {
+    EXPECT_EQ(mj::Score().ID[s].Caption(), nick[s]) << s;
+    EXPECT_EQ(PictureId(mj::Score().Tou[s]), face[s]) << s;
+    EXPECT_EQ(mj::Hero().ID[s].Caption(), nick[s]) << s;
+    EXPECT_EQ(PictureId(mj::Hero().Tou[s]), face[s]) << s;
+  }
+  EXPECT_FALSE(mj::Score().Visible()) << "the boards are loaded, still hidden";
+  EXPECT_FALSE(mj::Hero().Visible());
   EXPECT_EQ(form->Cash[0].Caption(), "1500金币");
   EXPECT_EQ(form->Cash[1].Caption(), "7金币");
 }
