@@ -3,9 +3,10 @@ follows the player with id 5002. The scripted server sends the watch-mode hand
 header, the four players, the hand start, the table-state group of the hand in
 progress, then discards, draws and a peng of other seats and of the followed
 one, a burst of 300 chat frames while the spectator pauses over a discard, and
-the results. The server must receive nothing but keep-alives after the login;
-the burst must be taken whole and in order without the client ending; pictures
-of the table at both scales mid-hand."""
+the reveal and the results. The server must receive nothing but keep-alives
+after the login; the burst must be taken whole and in order without the client
+ending; pictures of the table at both scales mid-hand, after the burst and at
+the hand's end."""
 
 import os
 import shutil
@@ -78,11 +79,18 @@ def server_script() -> str:
     for n in range(1, BURST + 1):
         lines.append(f'send code=MSG_CHAT payload@16="text:n{n:03d}"')
     lines.append("sleep 25")
+    lines += ["send code=MSG_IGNORED v=3", "sleep 3"]  # the burst is through
+    # The followed seat wins on its draw; the other hands are laid open (more
+    # tiles than any of them holds) and the hand ends with no payments.
     lines += ["send code=MSG_DRAW seat=4 v3=0x36", "send code=MSG_OPERATION seat=4 v=128"]
+    hand = [0x81, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x41, 0x42, 0x43, 0x21, 0x22, 0x23, 0x33, 0x33, 0x33]
+    for seat in (8, 2, 1):
+        for k in range(0, 16, 4):
+            lines.append(f"send code=MSG_REVEAL_HAND seat={seat} v=" + ",".join(str(t) for t in hand[k:k + 4]))
+    lines.append("sleep 2")
     for code, *_ in SEATS:
         lines.append(f"send code=MSG_HAND_RESULT seat={code}")
-    lines.append("send code=MSG_IGNORED v=2")
-    lines.append("sleep 20")
+    lines += ["sleep 1", "send code=MSG_IGNORED v=2", "sleep 20"]
     return "\n".join(line + " token=0102" if line.startswith("send ") else line for line in lines) + "\n"
 
 
@@ -140,12 +148,21 @@ class WatchCase(TableClientCase):
 
         # The burst was taken whole and in order: the ticker's first line is the
         # last line but one.
-        self.wait_for(log, "code=26 seat=0 b5=0 b7=0 v=2,", 90)
-        time.sleep(2)
+        self.wait_for(log, "code=26 seat=0 b5=0 b7=0 v=3,", 90)
+        time.sleep(1.5)
         self.assertIsNone(client.poll(), "the spectator's client keeps running")
         shot, state = self.snapshot(client, err_path, 2)
         self.keep(shot, f"watch-after-burst-{width}x{height}.png")
         self.assertIn(f"sysmsg=n{BURST - 1:03d}", state)
+
+        # The hand's end as a spectator sees it: the hands laid open, the
+        # continue prompt, and no countdown or ready request of its own.
+        self.wait_for(log, "code=26 seat=0 b5=0 b7=0 v=2,", 60)
+        time.sleep(1.5)
+        shot, state = self.snapshot(client, err_path, 3)
+        self.keep(shot, f"watch-end-{width}x{height}.png")
+        self.assertIn("sysmsg=请点击【继续】按钮继续游戏！", state)
+        self.assertIsNone(client.poll())
 
         with open(log, encoding="utf-8", errors="replace") as f:
             received = [line for line in f if " RECV " in line]
