@@ -10,6 +10,6 @@ namespace mj {
 // Acts on the frame just taken (info and Msg). Every frame but a reconnect
 // result renews the server token first. A run-time error inside a handler
 // restores the lobby window and ends the process without a message.
-void DispatchServerMessage(InfoRecord& info);
+void DispatchServerMessage(InfoRecord& in);
 
 }  // namespace mj

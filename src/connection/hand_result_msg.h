@@ -6,8 +6,8 @@
 namespace mj {
 
 // One seat's result of the hand; four frames (code 9).
-void HandleHandResult(InfoRecord& info);
+void HandleHandResult(InfoRecord& in);
 // Settlement items; sixteen frames (code 17).
-void HandleSettleItem(InfoRecord& info);
+void HandleSettleItem(InfoRecord& in);
 
 }  // namespace mj

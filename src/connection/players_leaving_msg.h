@@ -6,12 +6,12 @@
 namespace mj {
 
 // A player left the table (code 21).
-void HandlePlayerLeft(InfoRecord& info);
+void HandlePlayerLeft(InfoRecord& in);
 // A player is ready for the next hand (code 23).
-void HandlePlayerReady(InfoRecord& info);
+void HandlePlayerReady(InfoRecord& in);
 // A change of the own coins (code 91).
-void HandleOwnCoins(InfoRecord& info);
+void HandleOwnCoins(InfoRecord& in);
 // A change of another player's coins (code 92).
-void HandlePlayerCoins(InfoRecord& info);
+void HandlePlayerCoins(InfoRecord& in);
 
 }  // namespace mj

@@ -73,13 +73,12 @@ void SendStep(TableWindow& form) {
     } else if (form.Winsock1.State() == plat::kSockConnected) {
       MessageFrame frame;
       TakeQueuedFrame(frame);
-      const int quotient = frame[3] == MSG_PLUGIN
-                               ? static_cast<int>(plat::IntDiv(static_cast<int16_t>(frame[8] << 8 | frame[9]), 8))
-                               : 0;
-      if (frame[3] == MSG_PLUGIN && quotient == kHeldKind1 && HoldPropArm) {
+      const bool plugin = frame[kCodeAt] == MSG_PLUGIN;
+      const int quotient = plugin ? static_cast<int>(plat::IntDiv(FrameValue(frame, 0), 8)) : 0;
+      if (plugin && quotient == kHeldKind1 && HoldPropArm) {
         HeldPropFrame = frame;
         HoldPropArm = 0;
-      } else if (frame[3] == MSG_PLUGIN && quotient == kHeldKind2 && HoldPropArm2 && !InGame) {
+      } else if (plugin && quotient == kHeldKind2 && HoldPropArm2 && !InGame) {
         HeldPropFrame2 = frame;
         HoldPropArm2 = 0;
       } else {

@@ -34,10 +34,11 @@ namespace {
 constexpr int kTwips = 15;
 constexpr int kAccountAt = 16;
 constexpr int kPasswordAt = 32;
+constexpr int kLoginFlagAt = 14;  // always 1 in the login frame
 // The account must end before the password starts, and the password before
 // byte 260, where the reconnect frame keeps the server token.
 constexpr std::size_t kAccountMax = kPasswordAt - kAccountAt;  // 16
-constexpr std::size_t kPasswordMax = 260 - kPasswordAt;        // 228
+constexpr std::size_t kPasswordMax = kTokenAt - kPasswordAt;   // 228
 constexpr std::size_t kProxyCredentialMax = 255;
 
 const char* const kCaption = "警告";
@@ -255,9 +256,9 @@ void StartUp(const std::string& commandLine) {
 void BuildLoginFrame(const std::string& account, const std::string& password) {
   const std::vector<uint8_t> a = SingleByteCodes(account, kAccountMax);
   const std::vector<uint8_t> p = SingleByteCodes(password, kPasswordMax);
-  LoginFrame[2] = 0;
-  LoginFrame[3] = MSG_LOGIN;
-  LoginFrame[14] = 1;
+  LoginFrame[kCodeHighAt] = 0;
+  LoginFrame[kCodeAt] = MSG_LOGIN;
+  LoginFrame[kLoginFlagAt] = 1;
   for (std::size_t i = 0; i < a.size(); ++i) LoginFrame[kAccountAt + static_cast<int>(i)] = a[i];
   for (std::size_t i = 0; i < p.size(); ++i) LoginFrame[kPasswordAt + static_cast<int>(i)] = p[i];
 }

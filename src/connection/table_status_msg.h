@@ -6,6 +6,6 @@
 namespace mj {
 
 // Shuffle, player left, dealer, coins out (code 16).
-void HandleTableStatus(InfoRecord& info);
+void HandleTableStatus(InfoRecord& in);
 
 }  // namespace mj
