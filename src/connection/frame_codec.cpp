@@ -99,6 +99,11 @@ void Winsock1_DataArrival(plat::SocketControl& socket) {
     ProxyDataArrival(bytes, socket);
     return;
   }
+  // A frame that arrives into an empty ring is taken two ticks later; frames
+  // that already wait keep their pace of one per tick. Zeroing the counter on
+  // every arrival would hold them back for as long as new data keeps coming
+  // (a frame every 50 ms would never be taken) until the ring overflows.
+  const bool wasEmpty = ReceiveWaitingBytes() == 0;
   // The ring holds at most kRingSize - 1 unread bytes; the byte that would
   // bring the write position round to the read position ends the process.
   const std::size_t room = static_cast<std::size_t>(kRingSize - 1 - ReceiveWaitingBytes());
@@ -110,7 +115,7 @@ void Winsock1_DataArrival(plat::SocketControl& socket) {
     plat::EndProcess();
   }
   ReceiveOn = -1;
-  ReceiveTicks = 0;
+  if (wasEmpty) ReceiveTicks = 0;
 }
 
 void Winsock1_Close(plat::SocketControl& socket) { socket.Close(); }

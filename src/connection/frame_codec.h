@@ -24,8 +24,10 @@ int32_t SendWaitingBytes();
 
 // The socket's data event: every waiting byte goes into the receive ring (or,
 // while a proxy handshake runs, to the proxy client), then the receive channel
-// is switched on. A receive ring that would overflow restores the lobby window
-// and ends the process.
+// is switched on; its counter is zeroed only when the ring was empty before, so
+// waiting frames go on being taken one per tick however often data arrives. A
+// receive ring that would overflow restores the lobby window and ends the
+// process.
 void Winsock1_DataArrival(plat::SocketControl& socket);
 // The socket's close event: the socket is closed; the watchdog notices the rest.
 void Winsock1_Close(plat::SocketControl& socket);
