@@ -39,9 +39,6 @@ constexpr int kBannerEnd = 115;  // last byte of the banner address
 constexpr int kNoticeAt = 16;
 constexpr int kNoticeEnd = 215;  // last byte of the notice text
 constexpr int kReconnectOkAt = 15;
-const char* const kAppTitle = "Velmora麻将";
-
-bool PluginRuns() { return Prop_GameDllState > 0; }
 
 void ShowTicker(TableWindow& form, const std::string& line0, const std::string& line1 = {}) {
   form.Sysmsg[0].Clear();

@@ -27,7 +27,6 @@ namespace {
 
 constexpr const char* kDealerWinds = "北西南东北西南";
 constexpr int kDoublingAt = 16;  // the dice doubling (0: off)
-constexpr const char* kAppTitle = "Velmora麻将";
 
 void SendHeldFrame(MessageFrame& frame, int arm) {
   if (frame[kCodeAt] > 0 && arm == 0) {

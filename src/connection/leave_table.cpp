@@ -133,7 +133,7 @@ void ResetTable() {
     TimeoutCount = 0;
     NextHandPrepared = 0;
     MustLeave = 0;
-    if (Prop_GameDllState > 0) ExitPropPlugin(0);
+    if (PluginRuns()) ExitPropPlugin(0);
     form.lbwealth.SetCaption("0");
     form.lbwealth.SetVisible(false);
     form.Imgwealth.SetVisible(false);

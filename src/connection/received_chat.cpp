@@ -98,7 +98,7 @@ void HandleChatFrame() {
   const uint32_t marker = PropFrameMarker();
   for (uint32_t m : kPropMarkers) {
     if (marker != m) continue;
-    if (Prop_GameDllState > 0 && PropPlugin) PropPlugin->Rec_MSG(Msg);
+    if (PluginRuns() && PropPlugin) PropPlugin->Rec_MSG(Msg);
     return;
   }
   const std::string text = plat::GbkFieldToUtf8(Msg.data() + kChatTextAt, kChatTextBytes);

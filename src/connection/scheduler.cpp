@@ -49,8 +49,6 @@ struct DispatchGuard {
   ~DispatchGuard() { g_dispatching = false; }
 };
 
-bool PluginRuns() { return Prop_GameDllState > 0; }
-
 void HideCountdown(TableWindow& form) {
   form.Time_Img.SetVisible(false);
   form.Number.SetVisible(false);

@@ -31,7 +31,7 @@ namespace mj {
 
 namespace {
 
-constexpr int kTwips = 15;
+using plat::kTwipsPerPixel;
 constexpr int kAccountAt = 16;
 constexpr int kPasswordAt = 32;
 constexpr int kLoginFlagAt = 14;  // always 1 in the login frame
@@ -134,7 +134,7 @@ void SizeWindow(TableWindow& form) {
     DrawSkinFrame();
     pic.Move(pic.Left(), 300, pic.Width(), 11940 - 420);
   } else {
-    form.Move(form.Left(), 0, form.Width(), h * kTwips);
+    form.Move(form.Left(), 0, form.Width(), h * kTwipsPerPixel);
     pic.Move(pic.Left(), 0, pic.Width(), form.Height());
   }
   if (w > 1024) {
@@ -142,7 +142,7 @@ void SizeWindow(TableWindow& form) {
     DrawSkinFrame();
     pic.Move(120, pic.Top(), 15600 - 240, pic.Height());
   } else {
-    form.Move(0, form.Top(), w * kTwips, form.Height());
+    form.Move(0, form.Top(), w * kTwipsPerPixel, form.Height());
     pic.Move(0, pic.Top(), form.Width(), pic.Height());
   }
 
@@ -291,7 +291,7 @@ void Form_Unload() {
   UnhookMainWndProc();
   if (BackgroundMusic) StopMusic();
   if (FunctionSounds) StopSound();
-  if (Prop_GameDllState > 0) ExitPropPlugin(1);
+  if (PluginRuns()) ExitPropPlugin(1);
   PropPlugin.reset();
   plat::EndProcess();
 }

@@ -368,7 +368,7 @@ void WebView::Navigate(const std::string& url) {
 
 // ------------------------------------------------------------------- Form
 
-Form::Form(std::string name) : Container(15.0), name_(std::move(name)) {}
+Form::Form(std::string name) : Container(kTwipsPerPixel), name_(std::move(name)) {}
 
 Form::~Form() = default;
 
@@ -448,7 +448,7 @@ void Form::SetStayOnTop(bool on) {
 }
 
 void Form::InvalidateContainer() {
-  if (view_) view_->Invalidate(0, 0, width_ / 15.0 + 1, height_ / 15.0 + 1);
+  if (view_) view_->Invalidate(0, 0, width_ / kTwipsPerPixel + 1, height_ / kTwipsPerPixel + 1);
 }
 
 void Form::SetFocused(Control* c) {

@@ -132,7 +132,7 @@ TEST_F(ExitPropPluginTest, AComponentThatDropsItselfDuringTheShutdownStaysAliveF
   // The component's shutdown runs handlers that release it; its own call must
   // still find it alive (the sanitizer build sees a use after free otherwise).
   struct SelfDropping : PropComponent {
-    explicit SelfDropping(int* calls) : calls(calls) {}
+    explicit SelfDropping(int* counter) : calls(counter) {}
     void InitExit(plat::Int16&) override {
       PropPlugin.reset();
       *calls = ++count;  // a member touched after the drop
