@@ -76,7 +76,6 @@ TEST_F(TileFlowMsgTest, AnOwnPromptOffersTheButtonsOfItsBits) {
           << "button " << i;
     }
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -103,7 +102,6 @@ TEST_F(TileFlowMsgTest, TheCountdownStartsAtTheReplyTimeWithTheOwnPromptsMinimum
     EXPECT_TRUE(form->Number.Visible());
     EXPECT_TRUE(form->Time_Img.Visible());
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -114,7 +112,6 @@ TEST_F(TileFlowMsgTest, TheOwnPromptSetsTheTurnAtThreeKPlusTwoTilesAndOtherPromp
     Receive(mj::MSG_PROMPT, kEast, 1);
     EXPECT_EQ(mj::MyTurn, (count - 2) % 3 == 0 ? -1 : 0) << count << " tiles";
     form.reset();
-    mj::UnloadTalk();
   }
   Open();
   mj::SeatRecord[0].ConcealedCount = 14;
@@ -147,7 +144,6 @@ TEST_F(TileFlowMsgTest, TheClockStandsByTheSeatWhoseTurnItIs) {
       {0.78125f, kNorth, 890 * 0.78125, 100 * 0.78125},
   };
   form.reset();
-  mj::UnloadTalk();
   for (const Case& c : cases) {
     Open(c.scale);
     SCOPED_TRACE(c.seat);
@@ -157,7 +153,6 @@ TEST_F(TileFlowMsgTest, TheClockStandsByTheSeatWhoseTurnItIs) {
     EXPECT_DOUBLE_EQ(form->Number.Left(), c.left + 48 * c.scale);
     EXPECT_DOUBLE_EQ(form->Number.Top(), c.top + 5 * c.scale);
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -219,7 +214,6 @@ TEST_F(TileFlowMsgTest, TheFirstRevealWithExtraTilesMarksTheNextTailAndHeadImage
     EXPECT_EQ(mj::ExtraTileCount, c.count);
     EXPECT_EQ(mj::ExtraTiles[0], c.bytes[0]);
     form.reset();
-    mj::UnloadTalk();
   }
   Open();
   Receive(mj::MSG_REVEAL_HAND, kWest, 0);

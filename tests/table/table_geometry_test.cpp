@@ -32,10 +32,6 @@ std::ostream& operator<<(std::ostream& os, const Rect& r) {
 
 class TableGeometryTest : public testsupport::TableClientFixture {
  protected:
-  void TearDown() override {
-    mj::UnloadTalk();
-    TableClientFixture::TearDown();
-  }
   // The window with the array elements its start-up layout loads, every
   // tile image brought to the top in order, then image 0.
   void Open(float scale) {
@@ -310,7 +306,7 @@ TEST_F(TableGeometryTest, ResetTileViewEmptiesTheDealerWindOnlyForASeatedPlayer)
     ASSERT_NE(mj::TalkIfLoaded(), nullptr);
     EXPECT_FALSE(mj::TalkIfLoaded()->Visible());
     form.reset();
-    mj::UnloadTalk();
+    mj::ResetAllSharedState();
   }
 }
 

@@ -38,11 +38,6 @@ inline constexpr int Wind(int r) { return 0x10 + r; }
 
 class TileFlowFixture : public TableClientFixture {
  protected:
-  void TearDown() override {
-    mj::UnloadTalk();
-    TableClientFixture::TearDown();
-  }
-
   void Open(float scale = 1.0f) {
     mj::ResetAllSharedState();
     mj::ScaleX = mj::ScaleY = scale;

@@ -95,7 +95,6 @@ TEST_F(TileFlowTest, PilesRunInRowsOfEightAtBothScales) {
     EXPECT_EQ(mj::SeatRecord[c.seat].PileRowX, rowX) << "row starts never move";
     EXPECT_EQ(mj::SeatRecord[c.seat].PileRowY, rowY);
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -150,7 +149,6 @@ TEST_F(TileFlowTest, ReplacementDrawsTakeBothTilesOfAStackThenTheStackBefore) {
     EXPECT_EQ(mj::WallTail, c.nextTail);
     EXPECT_EQ(mj::WallHead, 0) << "the head is not touched";
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -198,7 +196,6 @@ TEST_F(TileFlowTest, DrawnTilesStandApartAfterTheDealFromTheTailAndAsAnotherSeat
     EXPECT_EQ(img.Top(), y + c.dy);
     EXPECT_EQ(rec.ConcealedCount, c.before + c.count);
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -229,7 +226,6 @@ TEST_F(TileFlowTest, ThePendingDiscardIsLaidWithAPauseOnlyBeforeASingleDrawWitho
     EXPECT_EQ(mj::AfterGang, 0);
     EXPECT_EQ(mj::LastTileImage, c.pending) << "the laid image stays the last discard";
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -264,7 +260,6 @@ TEST_F(TileFlowTest, TheOwnHandLiesFaceDownForASecondWhenTheDealCompletesThenTur
       EXPECT_EQ(PictureOf(own.Slot[k].image), mj::TilePictureIndex(4, mj::SuitBit(t), mj::Rank(t)));
     }
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -299,7 +294,6 @@ TEST_F(TileFlowTest, AnotherSeatsDiscardShowsInTheCentreWithTheImageThatEndedIts
     EXPECT_EQ(inFront, c.front);
     EXPECT_EQ(behind, !c.front);
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -486,7 +480,6 @@ TEST_F(TileFlowTest, ATimedOutTurnPassesUnlessAReplyWentOutAndDiscardsOnlyAtTheD
       EXPECT_EQ(mj::MyTurn, -1);
     }
     form.reset();
-    mj::UnloadTalk();
   }
 }
 

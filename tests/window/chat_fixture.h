@@ -49,9 +49,6 @@ class ChatFixture : public GameFixture {
     mj::PlayerInfo[0].Tag = "VIP";
   }
   void TearDown() override {
-    mj::UnloadSpeakBoxes();
-    mj::UnloadHuifu();
-    mj::UnloadTalk();
     form.reset();
     plat::SetAppPathForTests("");
     std::filesystem::remove_all(appDir);

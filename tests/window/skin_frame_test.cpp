@@ -66,11 +66,6 @@ SkinPixel SourceOf(const plat::Picture& frame, int x, int y) {
 
 class SkinFrameTest : public testsupport::TableClientFixture {
  protected:
-  void TearDown() override {
-    mj::UnloadHuifu();
-    mj::UnloadTalk();
-    TableClientFixture::TearDown();
-  }
   void LoadOn(int w, int h) {
     screen.width = w;
     screen.height = h;
