@@ -2,9 +2,9 @@
 
 namespace mj {
 
-// Filled in by its module.
+// Filled in by the hand-result module (hand results and settlement items).
 void HandleHandResult(InfoRecord&) {}
-// Filled in by its module.
+// Filled in by the hand-result module (hand results and settlement items).
 void HandleSettleItem(InfoRecord&) {}
 
 }  // namespace mj

@@ -233,7 +233,8 @@ void HandleSeatNames(InfoRecord& /*in*/) {
   LoadGifResource(form.AnNiu[2], ButtonGifIds[kContinuePicture]);
   AnNiuPressed[2] = -1;
   MapSeatsFromNames();
-  // The prop plug-in's ClearUser for seats 1-3 belongs here while the plug-in runs.
+  // The prop plug-in's ClearUser for seats 1-3 while the plug-in runs: filled in
+  // by the plug-in host module.
 }
 
 void HandlePlayerInfo(InfoRecord& in) {

@@ -2,13 +2,13 @@
 
 namespace mj {
 
-// Filled in by its module.
+// Filled in by the players-leaving module (players leaving, readiness and coins).
 void HandlePlayerLeft(InfoRecord&) {}
-// Filled in by its module.
+// Filled in by the players-leaving module (players leaving, readiness and coins).
 void HandlePlayerReady(InfoRecord&) {}
-// Filled in by its module.
+// Filled in by the players-leaving module (players leaving, readiness and coins).
 void HandleOwnCoins(InfoRecord&) {}
-// Filled in by its module.
+// Filled in by the players-leaving module (players leaving, readiness and coins).
 void HandlePlayerCoins(InfoRecord&) {}
 
 }  // namespace mj

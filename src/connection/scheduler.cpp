@@ -1,5 +1,6 @@
 #include "connection/scheduler.h"
 
+#include <functional>
 #include <random>
 
 #include "connection/dispatcher.h"
@@ -7,6 +8,7 @@
 #include "connection/leave_table.h"
 #include "connection/lobby_link.h"
 #include "connection/reconnect.h"
+#include "connection/scheduler_for_tests.h"
 #include "data/hand_state.h"
 #include "data/message_codes.h"
 #include "data/prop_state.h"
@@ -399,8 +401,6 @@ void RunChannels(TableWindow& form) {
 }
 
 }  // namespace
-
-bool DispatchingFrame() { return g_dispatching; }
 
 void TimerBong_Timer() {
   TableWindow& form = *MainForm;

@@ -2,7 +2,7 @@
 
 namespace mj {
 
-// Filled in by its module.
+// Filled in by the table-state module.
 void HandleSeatState(InfoRecord&) {}
 
 }  // namespace mj

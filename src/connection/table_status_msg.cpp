@@ -2,7 +2,7 @@
 
 namespace mj {
 
-// Filled in by its module.
+// Filled in by the table-status module.
 void HandleTableStatus(InfoRecord&) {}
 
 }  // namespace mj

@@ -9,7 +9,6 @@ WindowSystem* g_windowSystem = nullptr;
 }
 
 void InstallWindowSystem(WindowSystem* ws) { g_windowSystem = ws; }
-WindowSystem* CurrentWindowSystem() { return g_windowSystem; }
 int ScreenWidthPx() { return g_windowSystem ? g_windowSystem->ScreenWidthPx() : 1024; }
 int ScreenHeightPx() { return g_windowSystem ? g_windowSystem->ScreenHeightPx() : 768; }
 void RepaintVisibleWindows() {

@@ -336,7 +336,6 @@ class WindowSystem {
   virtual void RepaintNow() = 0;  // paint every pending change at once
 };
 void InstallWindowSystem(WindowSystem* ws);
-WindowSystem* CurrentWindowSystem();
 int ScreenWidthPx();
 int ScreenHeightPx();
 // Paints every pending change of every visible window (before a blocking sleep).

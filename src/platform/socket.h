@@ -38,7 +38,6 @@ class SocketControl {
   int State() const;
   // All waiting bytes.
   std::vector<uint8_t> GetData();
-  std::size_t BytesReceived() const;
   // Raises a run-time error when the socket is not connected.
   void SendData(const std::vector<uint8_t>& bytes);
   void SendData(const uint8_t* data, std::size_t n);

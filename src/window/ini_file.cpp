@@ -183,10 +183,6 @@ std::string classIniFile::JoinPath(const std::string& directory, const std::stri
   return dir + "/" + fileName.substr(skip);
 }
 
-void classIniFile::SetIniPath(const std::string& directory, const std::string& fileName) {
-  path_ = JoinPath(directory, fileName);
-}
-
 void classIniFile::WriteProfile(const std::string& section, const std::optional<std::string>& key,
                                 const std::optional<std::string>& value) {
   std::vector<Line> lines = ReadLines(path_);

@@ -32,7 +32,6 @@ class classIniFile {
   static std::string JoinPath(const std::string& directory, const std::string& fileName);
 
  private:
-  void SetIniPath(const std::string& directory, const std::string& fileName);
   // The profile write: no key deletes the section, no value deletes the key.
   void WriteProfile(const std::string& section, const std::optional<std::string>& key,
                     const std::optional<std::string>& value);

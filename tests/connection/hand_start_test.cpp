@@ -7,6 +7,7 @@
 
 #include "connection/frame_codec.h"
 #include "connection/scheduler.h"
+#include "connection/scheduler_for_tests.h"
 #include "connection/seating_fixture.h"
 #include "data/hand_start_state.h"
 #include "data/hand_state.h"

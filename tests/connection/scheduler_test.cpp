@@ -8,6 +8,7 @@
 
 #include "connection/frame_codec.h"
 #include "connection/scheduler.h"
+#include "connection/scheduler_for_tests.h"
 #include "data/hand_state.h"
 #include "data/scheduler_channels.h"
 #include "data/scheduler_state.h"

@@ -11,6 +11,7 @@
 #include "data/seat_record.h"
 #include "data/sound_options.h"
 #include "data/startup_state.h"
+#include "platform/process_for_tests.h"
 #include "table_client_fixture.h"
 
 using testsupport::PlayerLine;

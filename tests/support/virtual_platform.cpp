@@ -7,6 +7,7 @@
 
 #include "platform/errors.h"
 #include "platform/process.h"
+#include "platform/process_for_tests.h"
 #include "platform/timer.h"
 
 namespace testsupport {

@@ -17,6 +17,7 @@
 #include "data/seat_record.h"
 #include "data/startup_state.h"
 #include "platform/process.h"
+#include "platform/process_for_tests.h"
 #include "platform/text.h"
 #include "support/game_fixture.h"
 #include "window/chat_input.h"
