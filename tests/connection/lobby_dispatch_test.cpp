@@ -28,7 +28,7 @@
 #include "platform/text.h"
 #include "platform/window_messages.h"
 #include "settlement/prop_plugin.h"
-#include "table_client_fixture.h"
+#include "support/table_client_fixture.h"
 
 using testsupport::PlayerLine;
 using testsupport::ProcessEnded;

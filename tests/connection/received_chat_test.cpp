@@ -9,7 +9,7 @@
 #include "data/prop_state.h"
 #include "platform/text.h"
 #include "settlement/prop_plugin.h"
-#include "window/chat_fixture.h"
+#include "support/chat_fixture.h"
 
 namespace {
 

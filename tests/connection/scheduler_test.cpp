@@ -17,9 +17,9 @@
 #include "data/startup_state.h"
 #include "platform/text.h"
 #include "platform/window_messages.h"
+#include "support/table_client_fixture.h"
 #include "table/general_helpers.h"
 #include "window/talk_form.h"
-#include "table_client_fixture.h"
 
 using testsupport::PlayerLine;
 

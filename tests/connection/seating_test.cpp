@@ -7,7 +7,6 @@
 #include <set>
 
 #include "connection/received_chat.h"
-#include "connection/seating_fixture.h"
 #include "data/hand_state.h"
 #include "data/player_info.h"
 #include "data/seat_record.h"
@@ -15,6 +14,7 @@
 #include "data/sound_options.h"
 #include "data/wealth_state.h"
 #include "platform/errors.h"
+#include "support/seating_fixture.h"
 #include "table/table_model.h"
 #include "window/sound_engine.h"
 

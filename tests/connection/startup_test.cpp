@@ -12,7 +12,7 @@
 #include "data/sound_options.h"
 #include "data/startup_state.h"
 #include "platform/process_for_tests.h"
-#include "table_client_fixture.h"
+#include "support/table_client_fixture.h"
 
 using testsupport::PlayerLine;
 

@@ -9,7 +9,7 @@
 #include "data/message_codes.h"
 #include "data/scheduler_channels.h"
 #include "data/sound_options.h"
-#include "table/tile_flow_fixture.h"
+#include "support/tile_flow_fixture.h"
 #include "window/sound_engine.h"
 
 namespace {
@@ -164,9 +164,14 @@ TEST_F(TileFlowMsgTest, DealAndDiscardSoundOnlyWhileFunctionSoundsAreOn) {
     mj::FunctionSounds = on;
     sound.calls.clear();
     mj::SeatRecord[1].ConcealedCount = 0;
+    // A discard still waits to be laid, and the last draw was a gang's: a deal
+    // is no replacement draw, so it lays the discard all the same.
     mj::AfterGang = -1;
+    mj::LastTileImage = 50;
+    mj::LastDiscardSeat = 2;
+    Img(50).Move(1, 1, 1, 1);
     Receive(mj::MSG_DEAL, kSouth, 0);
-    EXPECT_EQ(mj::AfterGang, 0);
+    EXPECT_NE(Img(50).Left(), 1) << "the pending discard is laid";
     EXPECT_EQ(mj::SeatRecord[1].ConcealedCount, 4);
     mj::SeatRecord[1].Slot[7].image = 30;
     Receive(mj::MSG_DISCARD, kSouth, 0, 0, 0, Wan(1));

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "connection/table_client_fixture.h"
 #include "data/hand_state.h"
 #include "data/player_info.h"
 #include "data/prop_state.h"
@@ -16,6 +15,7 @@
 #include "data/startup_state.h"
 #include "data/wealth_state.h"
 #include "support/fake_pictures.h"
+#include "support/table_client_fixture.h"
 #include "table/picture_resources.h"
 #include "window/main_form.h"
 #include "window/talk_form.h"

@@ -10,9 +10,9 @@
 #include "data/player_info.h"
 #include "data/sound_options.h"
 #include "platform/event_loop.h"
+#include "support/tile_flow_fixture.h"
 #include "table/auto_play.h"
 #include "table/hand_sort.h"
-#include "table/tile_flow_fixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "connection/frame_codec.h"
 #include "data/scheduler_channels.h"
+#include "support/tile_flow_fixture.h"
 #include "table/hand_sort.h"
-#include "table/tile_flow_fixture.h"
 
 namespace {
 

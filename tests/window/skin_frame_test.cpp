@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "connection/table_client_fixture.h"
 #include "data/startup_state.h"
+#include "support/table_client_fixture.h"
 #include "window/huifu_form.h"
 #include "window/skin_frame.h"
 #include "window/talk_form.h"
