@@ -98,7 +98,7 @@ void HandleChatFrame() {
   const uint32_t marker = PropFrameMarker();
   for (uint32_t m : kPropMarkers) {
     if (marker != m) continue;
-    if (PluginRuns() && PropPlugin) PropPlugin->Rec_MSG(Msg);
+    if (PluginRuns()) PropRecMsg(Msg);
     return;
   }
   const std::string text = plat::GbkFieldToUtf8(Msg.data() + kChatTextAt, kChatTextBytes);

@@ -4,6 +4,7 @@
 #include "connection/scheduler.h"
 #include "connection/startup.h"
 #include "platform/event_loop.h"
+#include "settlement/prop_plugin.h"
 #include "window/skin_frame.h"
 
 namespace mj {
@@ -210,6 +211,7 @@ TableWindow::TableWindow()
   Winsock1.OnClose = [this] { Winsock1_Close(Winsock1); };
   QueryClose = [] { Form_Unload(); };
   WireSkinFrame(*this);
+  WirePropControls(*this);
   MainForm = this;
 }
 
@@ -219,6 +221,7 @@ TableWindow::~TableWindow() {
   TimerChat.SetEnabled(false);
   TimerShuffle.SetEnabled(false);
   TimerProp.SetEnabled(false);
+  if (PropControls.LbProp == &LbProp) PropControls = {};
   if (MainForm == this) MainForm = nullptr;
 }
 
