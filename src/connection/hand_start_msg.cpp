@@ -1,5 +1,6 @@
 #include "connection/hand_start_msg.h"
 
+#include "connection/dispatcher.h"
 #include "connection/frame_codec.h"
 #include "connection/lobby_link.h"
 #include "connection/player_info_msg.h"
@@ -25,7 +26,6 @@ namespace mj {
 
 namespace {
 
-constexpr const char* kDealerWinds = "北西南东北西南";
 constexpr int kDoublingAt = 16;  // the dice doubling (0: off)
 
 void SendHeldFrame(MessageFrame& frame, int arm) {

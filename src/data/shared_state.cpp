@@ -2,6 +2,7 @@
 
 #include "connection/exit_notice.h"
 #include "data/chat_state.h"
+#include "data/claim_state.h"
 #include "data/connection_state.h"
 #include "data/gang_records.h"
 #include "data/hand_start_state.h"
@@ -20,6 +21,7 @@
 #include "data/sound_options.h"
 #include "data/startup_state.h"
 #include "data/table_geometry_state.h"
+#include "data/table_state.h"
 #include "data/tile_flow_state.h"
 #include "data/wealth_state.h"
 #include "window/huifu_form.h"
@@ -55,6 +57,8 @@ void ResetAllSharedState() {
   ResetPictureTables();
   ResetTableGeometryState();
   ResetWealthState();
+  ResetClaimState();
+  ResetTableStateGroup();
 }
 
 }  // namespace mj

@@ -6,6 +6,8 @@ namespace mj {
 
 // Shows the game record board (not modal).
 void ShowHero();
+// Centres the hand record board Score over the table window and shows it in front.
+void ShowScoreBoard();
 // Empties both boards' faces, names, totals and lists and hides them.
 void ClearRecordBoards();
 

@@ -17,6 +17,10 @@ uint8_t PowerOfTwo(long long n);
 // in SeatRecord(0): 0 bottom, 1 left, 2 top, 3 right.
 int RelativeSeat(uint8_t seatCode);
 
+// The wind of each seat code's bit index, read from position BitIndex + 1
+// (one character each): the dealer-wind caption.
+inline constexpr const char* kDealerWinds = "北西南东北西南";
+
 // Suit bit and rank of a tile code.
 inline int SuitBit(int tile) { return (tile / 16) & 15; }
 inline int Rank(int tile) { return tile & 15; }
