@@ -18,6 +18,13 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 
+// Writes the picture under a temporary name first: a test that sees the file
+// appear must never read it half written.
+bool RenderToPng(plat::Form& form, const std::string& path) {
+  const std::string part = path + ".part";
+  return plat::qtb::RenderFormToPng(form, part.c_str()) && std::rename(part.c_str(), path.c_str()) == 0;
+}
+
 // What a picture of the table window cannot show: the exit notice (a window
 // of its own), and counts that a test can compare without reading pixels.
 void ReportState(const std::string& folder, int n) {
@@ -32,7 +39,7 @@ void ReportState(const std::string& folder, int n) {
                shown ? notice->Label1.Caption().c_str() : "", line.c_str());
   if (shown) {
     const std::string path = folder + "/snapshot-" + std::to_string(n) + "-notice.png";
-    std::fprintf(stderr, "SNAPSHOT %s %s\n", plat::qtb::RenderFormToPng(*notice, path.c_str()) ? "ok" : "failed",
+    std::fprintf(stderr, "SNAPSHOT %s %s\n", RenderToPng(*notice, path) ? "ok" : "failed",
                  path.c_str());
   }
 }
@@ -57,7 +64,7 @@ void InstallSnapshotHook() {
     }
     if (!mj::MainForm) return;
     const std::string path = folder + "/snapshot-" + std::to_string(++count) + ".png";
-    const bool ok = plat::qtb::RenderFormToPng(*mj::MainForm, path.c_str());
+    const bool ok = RenderToPng(*mj::MainForm, path);
     std::fprintf(stderr, "SNAPSHOT %s %s\n", ok ? "ok" : "failed", path.c_str());
     ReportState(folder, count);
     std::fflush(stderr);
