@@ -14,6 +14,7 @@ PACKAGES=(
   fonts-wqy-microhei
   sox espeak-ng espeak-ng-data
   python3
+  dante-server
 )
 
 missing=()

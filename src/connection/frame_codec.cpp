@@ -93,12 +93,7 @@ void ResetNetBuffers() {
 int32_t ReceiveWaitingBytes() { return Waiting(ReceiveReadPos, ReceiveWritePos); }
 int32_t SendWaitingBytes() { return Waiting(SendReadPos, SendWritePos); }
 
-void Winsock1_DataArrival(plat::SocketControl& socket) {
-  const std::vector<uint8_t> bytes = socket.GetData();
-  if (!TunnelOpen) {
-    ProxyDataArrival(bytes, socket);
-    return;
-  }
+void StoreReceivedBytes(const std::vector<uint8_t>& bytes) {
   // A frame that arrives into an empty ring is taken two ticks later; frames
   // that already wait keep their pace of one per tick. Zeroing the counter on
   // every arrival would hold them back for as long as new data keeps coming
@@ -116,6 +111,20 @@ void Winsock1_DataArrival(plat::SocketControl& socket) {
   }
   ReceiveOn = -1;
   if (wasEmpty) ReceiveTicks = 0;
+}
+
+void DropPartialFrame() {
+  const int32_t tail = ReceiveWaitingBytes() % kFrameSize;
+  ReceiveWritePos = static_cast<int32_t>((ReceiveWritePos - tail + kRingSize) % kRingSize);
+}
+
+void Winsock1_DataArrival(plat::SocketControl& socket) {
+  const std::vector<uint8_t> bytes = socket.GetData();
+  if (!TunnelOpen) {
+    ProxyDataArrival(bytes, socket);
+    return;
+  }
+  StoreReceivedBytes(bytes);
 }
 
 void Winsock1_Close(plat::SocketControl& socket) { socket.Close(); }
