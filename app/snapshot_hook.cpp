@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "connection/exit_notice.h"
 #include "platform/msgbox.h"
 #include "platform/qt/qt_platform.h"
+#include "settlement/record_boards.h"
 #include "window/main_form.h"
 
 namespace {
@@ -64,8 +66,18 @@ void InstallSnapshotHook() {
     }
     if (!mj::MainForm) return;
     const std::string path = folder + "/snapshot-" + std::to_string(++count) + ".png";
-    const bool ok = RenderToPng(*mj::MainForm, path);
+    // The table with the record boards that are open over it; the game record
+    // board also on its own, open or not, once it exists.
+    std::vector<plat::Form*> boards{mj::ScoreIfLoaded(), mj::HeroIfLoaded()};
+    const std::string part = path + ".part";
+    const bool ok = plat::qtb::RenderFormsToPng(*mj::MainForm, boards, part.c_str()) &&
+                    std::rename(part.c_str(), path.c_str()) == 0;
     std::fprintf(stderr, "SNAPSHOT %s %s\n", ok ? "ok" : "failed", path.c_str());
+    if (mj::HeroForm* hero = mj::HeroIfLoaded()) {
+      const std::string heroPath = folder + "/snapshot-" + std::to_string(count) + "-hero.png";
+      const bool heroOk = plat::qtb::RenderFormToPng(*hero, heroPath.c_str());
+      std::fprintf(stderr, "SNAPSHOT %s %s\n", heroOk ? "ok" : "failed", heroPath.c_str());
+    }
     ReportState(folder, count);
     std::fflush(stderr);
   });

@@ -204,7 +204,9 @@ void DispatchServerMessage(InfoRecord& in) {
   }
   try {
     Dispatch(in);
-  } catch (const plat::RuntimeError&) {
+  } catch (const std::exception&) {
+    // The design's run-time error and anything the standard library throws
+    // (a failed allocation, say) end the table the same way.
     RestoreLobbyWindow();
     plat::EndProcess();
   }

@@ -5,7 +5,7 @@ namespace mj {
 std::string BannerUrl;
 std::string WelcomeSiteAddress = "www.velmora.example";
 plat::Int16 ShuffleArmed;
-plat::FixedArray<plat::Int32, 0, 3> RunningTotal;
+plat::FixedArray<double, 0, 3> RunningTotal;
 
 void ResetLoginState() {
   BannerUrl.clear();

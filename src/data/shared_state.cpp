@@ -24,6 +24,7 @@
 #include "data/table_state.h"
 #include "data/tile_flow_state.h"
 #include "data/wealth_state.h"
+#include "settlement/record_boards.h"
 #include "window/huifu_form.h"
 #include "window/speak_box.h"
 #include "window/talk_form.h"
@@ -59,6 +60,7 @@ void ResetAllSharedState() {
   ResetWealthState();
   ResetClaimState();
   ResetTableStateGroup();
+  UnloadRecordBoards();
 }
 
 }  // namespace mj
