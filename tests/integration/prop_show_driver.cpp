@@ -17,6 +17,7 @@
 
 #include "connection/dispatcher.h"
 #include "connection/scheduler.h"
+#include "connection/scheduler_for_tests.h"
 #include "data/message_codes.h"
 #include "data/prop_state.h"
 #include "data/scheduler_channels.h"

@@ -12,7 +12,7 @@
 #include "data/player_info.h"
 #include "data/scheduler_channels.h"
 #include "data/sound_options.h"
-#include "table/tile_flow_fixture.h"
+#include "support/tile_flow_fixture.h"
 #include "window/sound_engine.h"
 
 namespace {
