@@ -20,6 +20,7 @@
 #include "table/table_model.h"
 #include "table/wall_layout.h"
 #include "window/main_form.h"
+#include "window/quit_dialog.h"
 
 namespace mj {
 
@@ -91,6 +92,7 @@ void HandleHandStart(InfoRecord& info) {
   HandStarted = 1;
   ShuffleAllowed = 0;
   PropReinitDue = -1;
+  if (ExitForm* dialog = frmExitIfLoaded(); dialog && dialog->Visible()) CloseQuitDialog();
   MustLeave = 0;
   if (WatchMode == -1) PrepareNextHand();
   NotifyLobby(GAME_HAND_START);  // nothing is sent when the lobby is gone

@@ -21,6 +21,7 @@
 #include "data/table_geometry_state.h"
 #include "data/tile_flow_state.h"
 #include "data/wealth_state.h"
+#include "window/table_input.h"
 
 namespace mj {
 
@@ -46,6 +47,8 @@ void ResetAllSharedState() {
   ResetPictureTables();
   ResetTableGeometryState();
   ResetWealthState();
+  // The side windows made on first use go with the state they showed.
+  UnloadTableSideWindows();
 }
 
 }  // namespace mj

@@ -1,6 +1,9 @@
 #include "platform/controls.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/web_engine.h"
 
 namespace plat {
 
@@ -14,6 +17,21 @@ int ScreenWidthPx() { return g_windowSystem ? g_windowSystem->ScreenWidthPx() : 
 int ScreenHeightPx() { return g_windowSystem ? g_windowSystem->ScreenHeightPx() : 768; }
 void RepaintVisibleWindows() {
   if (g_windowSystem) g_windowSystem->RepaintNow();
+}
+
+// At 96 dots an inch, a CJK font's line is about 1.3 em; the list adds a
+// pixel of margin above and below the text.
+double WindowSystem::ListLineHeightPx(const Font& font) { return std::ceil(font.points * 96.0 / 72.0 * 1.3) + 2; }
+
+double ListLineHeightPx(const Font& font) {
+  if (g_windowSystem) return g_windowSystem->ListLineHeightPx(font);
+  struct Estimate : WindowSystem {
+    std::unique_ptr<FormView> CreateView(Form&) override { return nullptr; }
+    int ScreenWidthPx() override { return 0; }
+    int ScreenHeightPx() override { return 0; }
+    void RepaintNow() override {}
+  };
+  return Estimate().ListLineHeightPx(font);
 }
 
 // ---------------------------------------------------------------- Control
@@ -361,9 +379,31 @@ void PictureBox::SetBorderStyle(bool b) {
 
 // ---------------------------------------------------------------- WebView
 
+WebView::WebView(std::string name, int index) : Control(ControlKind::WebView, std::move(name), index) {}
+
+WebView::~WebView() = default;
+
 void WebView::Navigate(const std::string& url) {
   url_ = url;
   Invalidate();
+  WebEngine* engine = CurrentWebEngine();
+  if (!IsWebAddress(url) || (!page_ && !engine)) {
+    ReportErrorLater();
+    return;
+  }
+  if (!page_) page_ = engine->CreatePage(*this);
+  page_->Load(url);
+}
+
+void WebView::ReportErrorLater() {
+  if (!refusal_) {
+    refusal_ = std::make_unique<Timer>(0);
+    refusal_->OnTimer = [this] {
+      refusal_->SetEnabled(false);
+      if (NavigateError) NavigateError();
+    };
+  }
+  refusal_->SetEnabled(true);
 }
 
 // ------------------------------------------------------------------- Form
@@ -463,6 +503,10 @@ void Form::SetFocused(Control* c) {
 void Form::BeginUserMove() {
   captured_ = pressed_ = nullptr;
   if (view_) view_->BeginUserMove();
+}
+
+void Form::Raise() {
+  if (view_ && visible_) view_->Raise();
 }
 
 void Form::ForgetControl(Control* c) {

@@ -10,6 +10,9 @@ int PropGetScoreInfo() { return 0; }
 void PropInitShowNext(bool) {}
 void PropRecState(int, bool, int) {}
 void PropSetKeyDown(int) {}
+void PropSetBankState(int) {}
+void PropFixBuffPos() {}
+void PropUpdataMyProp(bool) {}
 
 // Filled in by the plug-in host module.
 void AddPropMessage(const std::string&) {}

@@ -29,6 +29,12 @@ int PropGetScoreInfo();
 void PropInitShowNext(bool newHand);
 void PropRecState(int kind, bool flag, int seat);
 void PropSetKeyDown(int keyCode);
+// The table's buttons and keys tell the plug-in that its store closes (2).
+void PropSetBankState(int state);
+// The table window was shown again: the plug-in moves its own windows back.
+void PropFixBuffPos();
+// The player leaves the table: the plug-in writes back the props in use.
+void PropUpdataMyProp(bool keep);
 
 // Adds a prop text to the chat log and the system message list.
 void AddPropMessage(const std::string& text);

@@ -6,5 +6,11 @@ namespace mj {
 void ShowHero() {}
 // Filled in by the record-board module.
 void ClearRecordBoards() {}
+// Filled in by the record-board module.
+void ToggleHandRecordBoard() {}
+// Filled in by the record-board module.
+void ToggleGameRecordBoard() {}
+// Filled in by the record-board module.
+void HideRecordBoards() {}
 
 }  // namespace mj

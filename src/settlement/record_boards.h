@@ -6,6 +6,12 @@ namespace mj {
 
 // Shows the game record board (not modal).
 void ShowHero();
+// The record-board function buttons: the board is centred over the table
+// window and shown when hidden, hidden when shown.
+void ToggleHandRecordBoard();
+void ToggleGameRecordBoard();
+// Hides both boards when they exist (the boss key).
+void HideRecordBoards();
 // Empties both boards' faces, names, totals and lists and hides them.
 void ClearRecordBoards();
 
