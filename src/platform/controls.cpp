@@ -397,7 +397,7 @@ void WebView::Navigate(const std::string& url) {
 
 void WebView::ReportErrorLater() {
   if (!refusal_) {
-    refusal_ = std::make_unique<Timer>(0);
+    refusal_ = std::make_unique<Timer>(1);
     refusal_->OnTimer = [this] {
       refusal_->SetEnabled(false);
       if (NavigateError) NavigateError();

@@ -12,7 +12,7 @@ void PropRecState(int, bool, int) {}
 void PropSetKeyDown(int) {}
 void PropSetBankState(int) {}
 void PropFixBuffPos() {}
-void PropUpdataMyProp(bool) {}
+void PropUpdataMyProp() {}
 
 // Filled in by the plug-in host module.
 void AddPropMessage(const std::string&) {}

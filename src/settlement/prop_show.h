@@ -33,8 +33,8 @@ void PropSetKeyDown(int keyCode);
 void PropSetBankState(int state);
 // The table window was shown again: the plug-in moves its own windows back.
 void PropFixBuffPos();
-// The player leaves the table: the plug-in writes back the props in use.
-void PropUpdataMyProp(bool keep);
+// The player leaves the table: the plug-in writes back the props in use (UpdataMyProp(False)).
+void PropUpdataMyProp();
 
 // Adds a prop text to the chat log and the system message list.
 void AddPropMessage(const std::string& text);

@@ -9,6 +9,7 @@
 #include "data/prop_state.h"
 #include "data/scheduler_channels.h"
 #include "platform/process.h"
+#include "settlement/prop_plugin.h"
 #include "settlement/prop_show.h"
 #include "table/general_helpers.h"
 #include "table/picture_resources.h"
@@ -42,7 +43,7 @@ void CloseNow() {
 void ArmClose() {
   g_closePending = true;
   if (!g_closeTimer) {
-    g_closeTimer = std::make_unique<plat::Timer>(0);
+    g_closeTimer = std::make_unique<plat::Timer>(1);
     g_closeTimer->OnTimer = [] {
       g_closeTimer->SetEnabled(false);
       CloseNow();
@@ -128,7 +129,7 @@ void ExitForm::pbCloseMe_Click() {
   pbCancel.SetEnabled(false);
 
   if (PluginRuns()) {
-    PropUpdataMyProp(false);
+    PropUpdataMyProp();
     WaitSeconds(0.25f);
   }
   if (MainForm && MainForm->Winsock1.State() == plat::kSockConnected) {

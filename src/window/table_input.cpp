@@ -10,6 +10,7 @@
 #include "data/scheduler_channels.h"
 #include "data/startup_state.h"
 #include "platform/desktop.h"
+#include "settlement/prop_plugin.h"
 #include "settlement/prop_show.h"
 #include "settlement/record_boards.h"
 #include "window/huifu_form.h"

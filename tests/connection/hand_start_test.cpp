@@ -16,6 +16,7 @@
 #include "data/table_geometry_state.h"
 #include "platform/process.h"
 #include "table/hand_setup.h"
+#include "window/quit_dialog.h"
 
 namespace {
 
@@ -46,6 +47,18 @@ class HandStartTest : public testsupport::SeatingFixture {
     return false;
   }
 };
+
+TEST_F(HandStartTest, TheHandStartClosesAnOpenQuitDialogAndLeavesAHiddenOneAlone) {
+  mj::ToggleQuitDialog();
+  ASSERT_FALSE(Start(8, {1, 3, 5, 1}));
+  loop.Advance(10);
+  EXPECT_EQ(mj::frmExitIfLoaded(), nullptr);
+  mj::ToggleQuitDialog();
+  mj::ToggleQuitDialog();  // hidden again
+  ASSERT_FALSE(Start(8, {1, 3, 5, 1}));
+  loop.Advance(10);
+  EXPECT_NE(mj::frmExitIfLoaded(), nullptr);
+}
 
 TEST_F(HandStartTest, WallCursorsFromDealerSeatAndDice) {
   struct Case {
