@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
@@ -39,6 +42,13 @@ void InstallSnapshotHook() {
     const std::string path = folder + "/snapshot-" + std::to_string(++count) + ".png";
     const bool ok = plat::qtb::RenderFormToPng(*mj::MainForm, path.c_str());
     std::fprintf(stderr, "SNAPSHOT %s %s\n", ok ? "ok" : "failed", path.c_str());
+    // On a real X server the whole screen too, with the side windows over the table.
+    if (QGuiApplication::platformName() == "xcb") {
+      const std::string screenPath = folder + "/screen-" + std::to_string(count) + ".png";
+      QScreen* screen = QGuiApplication::primaryScreen();
+      const bool shot = screen && screen->grabWindow(0).save(QString::fromStdString(screenPath), "PNG");
+      std::fprintf(stderr, "SCREEN %s %s\n", shot ? "ok" : "failed", screenPath.c_str());
+    }
     std::fflush(stderr);
   });
   struct sigaction sa {};

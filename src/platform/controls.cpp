@@ -532,6 +532,12 @@ void Form::ControlOriginPx(const Control& c, double& xPx, double& yPx) const {
 namespace {
 
 // The point (form pixels) in the units of c's container, relative to c.
+PictureBox* NearestPictureBox(Control* c) {
+  if (auto* box = dynamic_cast<PictureBox*>(c)) return box;
+  if (c->IsWindowed()) return nullptr;
+  return dynamic_cast<PictureBox*>(c->Parent());
+}
+
 MouseArgs LocalArgs(const Form& f, const Control& c, int button, int shift, double xPx, double yPx) {
   double ox = 0, oy = 0;
   f.ControlOriginPx(c, ox, oy);
@@ -572,7 +578,13 @@ void Form::DeliverMouse(MouseEvent ev, int button, int shift, double xPx, double
       captured_ = target;
       pressed_ = target;
       if (target) {
-        if (target->Kind() == ControlKind::TextBox) SetFocused(target);
+        if (target->Kind() == ControlKind::TextBox) {
+          SetFocused(target);
+        } else if (PictureBox* box = NearestPictureBox(target)) {
+          // A press on a picture box, or on a windowless control inside it,
+          // gives the box the keyboard (the table area's hot keys).
+          SetFocused(box);
+        }
         if (target->MouseDown) target->MouseDown(idx, LocalArgs(*this, *target, button, shift, xPx, yPx));
       } else {
         pressed_ = nullptr;

@@ -414,7 +414,9 @@ class Form : public Container {
 
   // Input, in form pixels, as the renderer or a test delivers it. Routed to the
   // topmost visible, enabled control under the point (with mouse capture from
-  // a press until its release), or to the form over its uncovered area.
+  // a press until its release), or to the form over its uncovered area. A
+  // press gives the keyboard focus to a text box, or to the picture box that
+  // was pressed or holds the pressed windowless control.
   enum class MouseEvent { Move, Down, Up, DoubleClick };
   void DeliverMouse(MouseEvent ev, int button, int shift, double xPx, double yPx);
   // A key press: the form sees it first when KeyPreview is on, then the focused text box.
