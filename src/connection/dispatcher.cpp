@@ -152,7 +152,7 @@ void HandleReconnectResult() {
 }
 
 void HandToPlugin() {
-  if (PluginRuns() && PropPlugin) PropPlugin->Rec_MSG(Msg);
+  if (PluginRuns()) PropRecMsg(Msg);
 }
 
 void Dispatch(InfoRecord& info) {

@@ -134,6 +134,7 @@ void ResetTable() {
     NextHandPrepared = 0;
     MustLeave = 0;
     if (Prop_GameDllState > 0) ExitPropPlugin(0);
+    PropTableLeft();
     form.lbwealth.SetCaption("0");
     form.lbwealth.SetVisible(false);
     form.Imgwealth.SetVisible(false);

@@ -13,6 +13,7 @@
 #include "data/wealth_state.h"
 #include "platform/errors.h"
 #include "platform/text.h"
+#include "settlement/prop_plugin.h"
 #include "table/general_helpers.h"
 #include "table/hand_setup.h"
 #include "table/picture_resources.h"
@@ -64,6 +65,19 @@ bool TwoDigits(const std::string& s) {
 }
 
 int Digit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
+
+// Tells the plug-in who sits at seat r; a refused player switches it off.
+void RegisterWithPlugin(TableWindow& form, int r, bool notify) {
+  const int code = SeatRecord[r].SeatCode != 0 ? static_cast<int>(SeatRecord[r].SeatCode) : PowerOfTwo(r);
+  if (!PropSetUserinfo(r, code)) {
+    ExitPropPlugin(0);
+    Prop_GameDllState = -1;
+  }
+  if (!notify) return;
+  form.Tou[r].SetVisible(false);
+  form.Tou[r].SetEnabled(false);
+  PropRecState(2, true, r);
+}
 
 void HideSeatShuffle(TableWindow& form) {
   if (form.TimerShuffle.Enabled() || form.LblShuffle.Visible() || ShufflePending != 0) {
@@ -240,7 +254,7 @@ void HandleSeatNames(InfoRecord&) {
   LoadGifResource(form.AnNiu[2], ButtonGifIds[kContinuePicture]);
   AnNiuPressed[2] = -1;
   MapSeatsFromNames();
-  // The prop plug-in's ClearUser for seats 1-3 belongs here while the plug-in runs.
+  for (int seat = 1; seat <= 3; ++seat) PropClearUser(seat);
 }
 
 void HandlePlayerInfo(InfoRecord& info) {
@@ -265,6 +279,7 @@ void HandlePlayerInfo(InfoRecord& info) {
 
   if (route == kOwnShortRecord) {
     // Only the plug-in registration and the wealth sign change.
+    if (PropPlugin && PlayerInfo[0].Coins > 0) RegisterWithPlugin(form, 0, false);
     WealthMultiple = Signed32(Msg, 234);
     if (WealthMultiple != 0) {
       SeatWealth[0] = WealthMultiple;
@@ -290,9 +305,15 @@ void HandlePlayerInfo(InfoRecord& info) {
       form.OK[r].ZOrder(0);
     }
     ParseUserInfo(PlayerInfo[r], Msg);
-    // The prop plug-in is switched off for good by the frame's flag or the props
-    // switch; its start and the seat's registration belong to the plug-in host.
-    if (Msg[255] != 0 || Prop_swicth != 1) Prop_GameDllState = -1;
+    // The frame's flag or the props switch turns the plug-in off for good; a
+    // running one is shut down first, so that it is told and its show cleared.
+    if (Msg[255] != 0 || Prop_swicth != 1) {
+      ExitPropPlugin(0);
+      Prop_GameDllState = -1;
+    } else if (Prop_GameDllState == 0) {
+      InitGameDll();
+    }
+    if (PropPlugin && PlayerInfo[r].Coins > 0) RegisterWithPlugin(form, r, true);
 
     if (HandStarted > 0 && form.OK[1].Visible() && form.OK[2].Visible() && form.OK[3].Visible()) {
       LoadGifResource(form.AnNiu[2], ButtonGifIds[kContinuePicture]);

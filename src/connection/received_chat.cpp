@@ -99,7 +99,7 @@ void HandleChatFrame() {
   const uint32_t marker = PropFrameMarker();
   for (uint32_t m : kPropMarkers) {
     if (marker != m) continue;
-    if (Prop_GameDllState > 0 && PropPlugin) PropPlugin->Rec_MSG(Msg);
+    if (Prop_GameDllState > 0) PropRecMsg(Msg);
     return;
   }
   const std::string text = plat::GbkFieldToUtf8(Msg.data() + kTextAt, kTextBytes);

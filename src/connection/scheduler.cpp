@@ -1,7 +1,5 @@
 #include "connection/scheduler.h"
 
-#include <random>
-
 #include "connection/dispatcher.h"
 #include "connection/frame_codec.h"
 #include "connection/leave_table.h"
@@ -18,9 +16,7 @@
 #include "platform/numbers.h"
 #include "platform/process.h"
 #include "platform/text.h"
-#include "settlement/hand_totals.h"
 #include "settlement/prop_plugin.h"
-#include "settlement/prop_show.h"
 #include "table/auto_play.h"
 #include "table/picture_resources.h"
 #include "table/table_geometry.h"
@@ -272,113 +268,6 @@ void BalloonStep(TableWindow& form) {
   Cycle(BalloonTicks, 40);
 }
 
-// Returns false when the tick must end here (the plug-in stopped meanwhile).
-bool PluginPumpStep(TableWindow& form) {
-  if (!PluginRuns()) return true;
-  const int waiting = PropCheckSendBuff();
-  for (int i = 0; i < waiting; ++i) {
-    PropOutput out;
-    out.kind = -1;
-    if (!PluginRuns()) return false;
-    PropGetSendBuff(out);
-    const int n = static_cast<int>(plat::RoundHalfEven(plat::LeadingNumber(out.text)));
-    switch (out.kind) {
-      case 0:
-        if (!out.text.empty()) AddPropMessage(out.text);
-        break;
-      case 1:
-        if (!out.text.empty() && out.geometry.size() == 4) ShowPropTip(out.text, out.geometry, out.parameters);
-        break;
-      case 2:
-        if (out.bytes.size() == kFrameSize) {
-          MessageFrame frame;
-          for (int b = 0; b < kFrameSize; ++b) frame[b] = out.bytes[static_cast<std::size_t>(b)];
-          SendRawMessage(frame);
-        }
-        break;
-      case 3:
-        if (n >= 1 && n <= 3) Tou_Click(n);
-        break;
-      case 4:
-        Pic1_KeyDown(n, 0);
-        break;
-      case 5:
-        if (n >= 0 && n <= 3) Tou_MouseMove(n, 0, 0, 0, 0);
-        break;
-      default:
-        break;
-    }
-  }
-  (void)form;
-  return true;
-}
-
-void ShowTotalsNow() {
-  if (PropDrawnHand)
-    ShowDrawHandTotals();
-  else
-    ShowHandTotals();
-}
-
-// Returns false when the tick must end here.
-bool DeferredTotalsStep() {
-  if (!TotalsPending) return true;
-  if (PostHandMode != 1) {
-    TotalsPending = 0;
-    return true;
-  }
-  if (!PluginRuns()) {
-    TotalsPending = 0;
-    ShowTotalsNow();
-    return false;
-  }
-  if (ScoreInfoReady) {
-    if (PropGetScoreInfo() != 1) return true;
-    ScoreInfoReady = 0;
-    TotalsPending = 0;
-    ChestPicked = 0;
-    if (Prop_GameDllState == 2) {
-      PlayBaoXiang();
-      return true;
-    }
-  } else {
-    TotalsPending = 0;
-  }
-  ShowTotalsNow();
-  if (PluginRuns()) PropInitShowNext(false);
-  return true;
-}
-
-void SetPropLabel(const std::string& text) {
-  if (PropControls.LbProp) PropControls.LbProp->SetCaption(text);
-}
-
-void ChestCountdownStep() {
-  if (!ChestPhase) return;
-  ++ChestTicks;
-  if (ChestTicks >= 20) {
-    ChestTicks = 0;
-    --ChestCountdown;
-  }
-  if (ChestPicked) {
-    ChestPhase = 0;
-  } else if (!(ChestGold[0] > 0) && ChestText(1, 0).empty()) {
-    SetPropLabel("请等待玩家打开宝箱\n" + plat::NumberText(static_cast<long long>(ChestCountdown)));
-    if (ChestCountdown <= 2) {
-      ChestPhase = 0;
-      OpenBaoXiang(-1);
-    }
-  } else {
-    SetPropLabel("请选择一个宝箱打开\n" + plat::NumberText(static_cast<long long>(ChestCountdown)));
-    if (ChestCountdown <= 0) {
-      ChestPhase = 0;
-      static std::mt19937 rng{std::random_device{}()};
-      const double r = std::uniform_real_distribution<double>(0.0, 4.0)(rng);
-      OpenBaoXiang(static_cast<int>(plat::RoundHalfEven(r)));
-    }
-  }
-}
-
 void RunChannels(TableWindow& form) {
   ++SendTicks;
   ++ReceiveTicks;
@@ -395,10 +284,7 @@ void RunChannels(TableWindow& form) {
   ContinueCountdownStep(form);
   WatchdogStep(form);
   BalloonStep(form);
-  if (!PropReady) return;
-  if (!PluginPumpStep(form)) return;
-  if (!DeferredTotalsStep()) return;
-  ChestCountdownStep();
+  RunPropSchedulerSteps();
 }
 
 }  // namespace

@@ -1,29 +1,93 @@
-// The prop plug-in component as the host calls it, and its shutdown.
+// The prop plug-in host: finding and starting the plug-in, every call into it
+// (each guarded: a plug-in that throws is switched off and the table plays on
+// as with props off), its output pump, the end of a hand it takes over, its
+// tip and chat lines, the prop-store button, and its shutdown.
 #pragma once
+
+#include <string>
 
 #include "data/message_frame.h"
 #include "data/prop_state.h"
 #include "platform/numbers.h"
+#include "settlement/prop_component.h"
 
 namespace mj {
 
-// The optional prop plug-in, reached by member name. Only the members the host
-// calls so far are declared; the component itself is not part of this program
-// yet, so PropPlugin stays empty and the state never rises above 0.
-class PropComponent {
- public:
-  virtual ~PropComponent() = default;
-  // The plug-in shuts down; n is 1 when the table window unloads, else 0.
-  virtual void InitExit(plat::Int16& n) = 0;
-  // A frame meant for the plug-in (a chat frame with the plug-in marker).
-  virtual void Rec_MSG(MessageFrame& frame) { (void)frame; }
-};
+class TableWindow;
+
+// The folder the plug-in's files must lie in: plugin/tools under the program's
+// own folder (never the current directory). Empty when the program's folder
+// is not known as an absolute path.
+std::string PropPluginFolder();
+// Loads plugin/tools/Korvex.so after checking that it and its two companions
+// (DIZEDA.so, Ormwick.so) are there, creates the component and checks its
+// interface version. Null on any failure (the reason goes to standard error).
+std::shared_ptr<PropComponent> LoadPropComponent();
+
+// Starts the plug-in (the dispatcher calls it on a player-information frame
+// while the state is 0). True when it runs; the state is then 1 or 2.
+bool InitGameDll();
 
 // Shuts the plug-in down while it runs (state above 0); otherwise does nothing.
 // Tells the component (InitExit(n)), sets the state to 0 and clears PropReady,
 // stops the prop timer, the chest countdown and the opening animation, unloads
 // the chest pictures loaded at run time, hides and disables ImgProp(0), and
-// empties and hides the prop tip. The component object is kept.
+// empties and hides the prop tip. The component object is kept. A hand whose
+// end the plug-in had taken over and whose totals are not shown yet is closed
+// by the next scheduler tick.
 void ExitPropPlugin(plat::Int16 n);
+
+// Guarded member calls, each made only while the plug-in runs (SetUserinfo and
+// the seat-taken rec_state need only the object). A call that throws switches
+// the plug-in off for the rest of the process.
+bool PropSetUserinfo(int seat, int seatCode);  // false: the player was refused
+void PropClearUser(int seat);
+void PropRecState(int kind, bool flag, int seat);
+void PropAinit();
+void PropRecMsg(const MessageFrame& frame);
+void PropInitShowNext(bool newHand);
+void PropShowGif(bool on);
+void PropSetKeyDown(int keyCode);
+void PropSetBankState(int state);
+void PropFixBuffPos();
+void PropUpdataMyProp();
+
+// The per-hand reset at the first deal of a hand, at most once per hand.
+void ResetPropShow();
+
+// The sixteenth settlement frame while the plug-in runs: the plug-in takes the
+// end of the hand over (TotalsPending, PostHandMode 1, InitShowEnd); the totals
+// follow through the scheduler.
+void PropTakeOverHandEnd();
+// Closes a hand the plug-in took over: shows its totals (once per hand) and
+// tells a running plug-in the hand is done. Every way the end can go (score
+// lines delivered, plug-in gone, no announcement, no answer within 10 s, a
+// broken show) ends here.
+void ClosePropHand();
+// Leaving the table: whatever the plug-in had of the hand's end is dropped and
+// a running chest show stops after its current wait.
+void PropTableLeft();
+
+// The scheduler's three plug-in steps (output pump, pending totals, chest
+// countdown), after its other channels. False when the tick must end there.
+bool RunPropSchedulerSteps();
+
+// Puts a text into the chat log (wrapped at 44) and the two-line system list (cut to 45).
+void AddPropMessage(const std::string& text);
+// Shows the tip label with geometry (width, height, left, top) and parameters
+// (interval ms, ticks, font size, colour, alignment).
+void ShowPropTip(const std::string& text, const std::vector<int32_t>& geometry, const std::array<int32_t, 5>& params);
+// The text's width in GBK units: 2 per double-byte character, 1 per other.
+int GbkLength(const std::string& text);
+
+// TimerProp's tick: the tip's timing, or a step of the chest opening.
+void TimerProp_Timer();
+// The prop-store button.
+void Bank_Click();
+void Bank_MouseMove();
+// The pointer left the button for the table area or the location strip.
+void BankHoverOff();
+// Hooks the prop controls' handlers up; the table window calls it once.
+void WirePropControls(TableWindow& form);
 
 }  // namespace mj

@@ -1,51 +1,40 @@
-// What the scheduler calls of the prop plug-in host: the plug-in's members
-// (called only while the plug-in runs), the prop messages and tip, and the
-// treasure-chest show.
+// The treasure-chest show after a hand the plug-in took over: the choosing
+// countdown, the picks, the glides, the opening with its gold count-up and the
+// result lines; it ends by closing the hand (its totals).
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "data/message_frame.h"
-#include "platform/fixed_array.h"
+#include "settlement/prop_plugin.h"
 
 namespace mj {
 
-// One output the plug-in queued: kind 0 text, 1 tip, 2 frame, 3 head click,
-// 4 key, 5 player card.
-struct PropOutput {
-  int kind = -1;
-  std::string text;
-  std::vector<uint8_t> bytes;
-  std::vector<double> geometry;
-  std::vector<double> parameters;
-};
+// A seat takes part in the show when either of its chest texts is non-empty.
+bool SeatHasChests(int seat);
+// A chest pick 0..4: a random number in [0, 1) times 4, rounded half to even.
+int RandomChestPick();
+void SeedPropRandom();
 
-// The plug-in's members.
-int PropCheckSendBuff();
-void PropGetSendBuff(PropOutput& out);
-int PropGetScoreInfo();
-void PropInitShowNext(bool newHand);
-void PropRecState(int kind, bool flag, int seat);
-void PropSetKeyDown(int keyCode);
-// The table's buttons and keys tell the plug-in that its store closes (2).
-void PropSetBankState(int state);
-// The table window was shown again: the plug-in moves its own windows back.
-void PropFixBuffPos();
-// The player leaves the table: the plug-in writes back the props in use (UpdataMyProp(False)).
-void PropUpdataMyProp();
-
-// Adds a prop text to the chat log and the system message list.
-void AddPropMessage(const std::string& text);
-// Shows the prop tip at the geometry (left, top, width, height).
-void ShowPropTip(const std::string& text, const std::vector<double>& geometry,
-                 const std::vector<double>& parameters);
-// The prop show's reset for a new hand, at most once per hand.
-void ResetPropShow();
-// Starts the treasure-chest phase (or goes straight to the totals).
+// Starts the show (or closes the hand at once when no seat has chests).
 void PlayBaoXiang();
-// -1 opens the other seats' picks; 0..4 opens that chest of the own group.
-void OpenBaoXiang(int index);
+// The scheduler's chest-countdown step, every tick while ChestPhase is set.
+void ChestCountdownStep();
+// The player's pick.
+void ImgProp_Click(int index);
+// Opens the picked chests: idx the own pick, or -1 for the other seats' picks.
+void OpenBaoXiang(int idx);
+// One chest glide, to the centre (opening) or from it to a seat. False when
+// the show stopped during it.
+bool MoveBao(int idx, bool opening, int seat);
+// Moves chest picture idx in five steps of about 37 ms. False when the show
+// stopped during it.
+bool GlideControl(double x0, double y0, double x1, double y1, int idx);
+// Waits n milliseconds of the steady clock with window events handled.
+void WaitMs(int n);
+// The result label: -1 lays it out, 0 .. ticks-1 count the gold up, ticks and
+// above show the final lines.
+void ShowBaoResult(int step);
+// A TimerProp tick while the opening animation runs.
+void OpenAnimationTick();
 
 }  // namespace mj

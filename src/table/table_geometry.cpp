@@ -171,6 +171,7 @@ void ClearTable() {
   PostHandMode = 0;
   PropDrawnHand = 0;
   PropShowReset = 0;
+  PropTotalsShown = 0;
 
   f.Bank.SetVisible(true);
   f.Bank.ZOrder(0);

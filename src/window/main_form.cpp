@@ -4,6 +4,7 @@
 #include "connection/scheduler.h"
 #include "connection/startup.h"
 #include "platform/event_loop.h"
+#include "settlement/prop_plugin.h"
 #include "window/skin_frame.h"
 
 namespace mj {
@@ -213,6 +214,7 @@ TableWindow::TableWindow()
   Winsock1.OnClose = [this] { Winsock1_Close(Winsock1); };
   QueryClose = [] { Form_Unload(); };
   WireSkinFrame(*this);
+  WirePropControls(*this);
   MainForm = this;
 }
 
@@ -222,6 +224,7 @@ TableWindow::~TableWindow() {
   TimerChat.SetEnabled(false);
   TimerShuffle.SetEnabled(false);
   TimerProp.SetEnabled(false);
+  if (PropControls.LbProp == &LbProp) PropControls = {};
   if (MainForm == this) MainForm = nullptr;
 }
 

@@ -10,7 +10,6 @@
 #include "data/scheduler_channels.h"
 #include "platform/process.h"
 #include "settlement/prop_plugin.h"
-#include "settlement/prop_show.h"
 #include "table/general_helpers.h"
 #include "table/picture_resources.h"
 #include "table/table_geometry.h"

@@ -9,7 +9,6 @@
 #include "data/sound_options.h"
 #include "data/startup_state.h"
 #include "settlement/prop_plugin.h"
-#include "settlement/prop_show.h"
 #include "table/picture_resources.h"
 #include "window/main_form.h"
 #include "window/side_window.h"

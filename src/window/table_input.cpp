@@ -11,7 +11,6 @@
 #include "data/startup_state.h"
 #include "platform/desktop.h"
 #include "settlement/prop_plugin.h"
-#include "settlement/prop_show.h"
 #include "settlement/record_boards.h"
 #include "window/huifu_form.h"
 #include "window/main_form.h"

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <stdexcept>
 
 #include "connection/dispatcher.h"
 #include "connection/exit_notice.h"
@@ -28,6 +29,7 @@
 #include "platform/text.h"
 #include "platform/window_messages.h"
 #include "settlement/prop_plugin.h"
+#include "support/scripted_prop_component.h"
 #include "table_client_fixture.h"
 
 using testsupport::PlayerLine;
@@ -87,11 +89,10 @@ class RecordingLobby {
   std::string path_;
 };
 
-struct FakePlugin : mj::PropComponent {
-  void InitExit(plat::Int16&) override {}
-  void Rec_MSG(mj::MessageFrame& frame) override {
+struct FakePlugin : testsupport::ScriptedPropComponent {
+  void Rec_MSG(mj::PropFrameBytes& frame) override {
     codes.push_back(frame[3]);
-    if (throwOnRec) plat::RaiseOverflow();
+    if (throwOnRec) throw std::runtime_error("broken plug-in");
   }
   std::vector<int> codes;
   bool throwOnRec = false;
@@ -290,11 +291,15 @@ TEST_F(LobbyDispatchTest, PluginFramesReachOnlyARunningPlugin) {
     EXPECT_EQ(plugin->codes, state ? (std::vector<int>{44, 45, 46, 50}) : std::vector<int>{});
     EXPECT_EQ(mj::ScoreInfoReady, state ? -1 : 0);
   }
-  // A run-time error inside a handler restores the lobby and ends the client.
+  // A plug-in that throws is switched off for good; the client goes on.
   plugin->throwOnRec = true;
-  EXPECT_TRUE(ReceiveEnds(Frame(50)));
-  EXPECT_EQ(Messages(), Msgs{Command(kRestore)});
-  EXPECT_TRUE(msgBoxes.empty());
+  EXPECT_FALSE(ReceiveEnds(Frame(50)));
+  EXPECT_EQ(mj::Prop_GameDllState, -1);
+  EXPECT_EQ(mj::PropPlugin, nullptr);
+  EXPECT_EQ(plugin->Count("InitExit 0"), 1);
+  EXPECT_TRUE(Messages().empty());
+  Receive(Frame(50));
+  EXPECT_EQ(plugin->codes.size(), 5u);  // never called again
   mj::Prop_GameDllState = 0;
 }
 

@@ -9,6 +9,7 @@
 #include "data/prop_state.h"
 #include "platform/text.h"
 #include "settlement/prop_plugin.h"
+#include "support/scripted_prop_component.h"
 #include "window/chat_fixture.h"
 
 namespace {
@@ -141,11 +142,7 @@ TEST_F(ReceivedChatTest, LinesMoveThroughTheTicker) {
   EXPECT_EQ(Log().size(), 5u);
 }
 
-struct RecordingPlugin : mj::PropComponent {
-  void InitExit(plat::Int16&) override {}
-  void Rec_MSG(mj::MessageFrame& frame) override { frames.push_back(frame); }
-  std::vector<mj::MessageFrame> frames;
-};
+using RecordingPlugin = testsupport::ScriptedPropComponent;
 
 TEST_F(ReceivedChatTest, PluginFramesAreNeverShown) {
   auto plugin = std::make_shared<RecordingPlugin>();

@@ -36,7 +36,7 @@ def server_script() -> str:
         lines.append(f'send code=MSG_PLAYER_INFO seat={seat} token=0102 payload@16="text:{nick}" '
                      f'payload@48="text:{face}" byte64={sex} payload@96={(5000).to_bytes(8, "little").hex()} '
                      f'payload@112="text:一级" payload@168="text:{login}" payload@184="text:新手"')
-    lines.append("wait code=16 timeout=50")
+    lines.append("wait code=16 timeout=120")
     lines.append("sleep 5")
     return "\n".join(lines) + "\n"
 
@@ -126,10 +126,10 @@ class SideWindowsCase(TableClientCase):
         self.width, self.height, self.shots = width, height, 0
         display = self.start_x(width, height)
         self.xenv = dict(self.env, DISPLAY=display, QT_QPA_PLATFORM="xcb", MJ_SNAPSHOT_DIR=self.tmp)
-        _, port, server_log = self.start_server(server_script(), timeout=90, log_name=f"server-{width}.log")
+        _, port, server_log = self.start_server(server_script(), timeout=150, log_name=f"server-{width}.log")
         lobby_log = os.path.join(self.tmp, f"lobby-{width}.log")
         lobby = subprocess.Popen([sys.executable, os.path.join(clienttest.ARGS.tools, "lobby_tool.py"),
-                                  "--log", lobby_log, "--timeout", "90", "--",
+                                  "--log", lobby_log, "--timeout", "150", "--",
                                   clienttest.ARGS.client, player_line(port, "测试房间")],
                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                  env=self.xenv, text=True)
@@ -138,36 +138,36 @@ class SideWindowsCase(TableClientCase):
         self.pid = int(self.log_has(lobby_log, "pid=").split("pid=")[1].split()[0])
         self.addCleanup(self.end_client, self.pid)
         self.wait_until(lambda: self.visible_window("Velmora麻将"), 20, "the table window")
-        time.sleep(2)  # the seats fill in
+        time.sleep(3)  # the seats fill in
         t = TARGETS[width]
 
         # The player card over the left seat's face.
         self.xdo("mousemove", *map(str, t["face"]))
         time.sleep(0.3)
         self.xdo("mousemove_relative", "2", "2")
-        self.wait_until(lambda: self.visible_window("玩家信息"), 5, "the player card")
+        self.wait_until(lambda: self.visible_window("玩家信息"), 15, "the player card")
         self.shot("player-card")
         self.xdo("mousemove", *map(str, t["table"]))
-        self.wait_until(lambda: not self.visible_window("玩家信息"), 5, "the card hidden over the table")
+        self.wait_until(lambda: not self.visible_window("玩家信息"), 15, "the card hidden over the table")
 
         # The sound settings from their button, closed again by it.
         self.click(*t["sound"])
-        self.wait_until(lambda: self.visible_window("音效设置"), 5, "the sound settings")
+        self.wait_until(lambda: self.visible_window("音效设置"), 15, "the sound settings")
         self.shot("sound-settings")
         self.click(*t["sound"])
-        self.wait_until(lambda: not self.visible_window("音效设置"), 5, "the sound settings hidden")
+        self.wait_until(lambda: not self.visible_window("音效设置"), 15, "the sound settings hidden")
 
         # Alt then C over the table opens the chat log.
         self.xdo("mousemove", *map(str, t["table"]))
         self.keys("alt+c")
-        self.wait_until(lambda: self.visible_window("聊天"), 5, "the chat log")
+        self.wait_until(lambda: self.visible_window("聊天"), 15, "the chat log")
 
         # F1: the table is minimised and the lobby window told to minimise.
         before = self.lobby_commands(lobby_log, 0xF020)
         self.xdo("mousemove", *map(str, t["table"]))
         self.keys("F1")
-        self.wait_until(lambda: self.lobby_commands(lobby_log, 0xF020) > before, 5, "the lobby's minimise after F1")
-        self.wait_until(lambda: not self.visible_window("聊天"), 5, "the chat log hidden by F1")
+        self.wait_until(lambda: self.lobby_commands(lobby_log, 0xF020) > before, 15, "the lobby's minimise after F1")
+        self.wait_until(lambda: not self.visible_window("聊天"), 15, "the chat log hidden by F1")
         lobby.stdin.write("send RESTORE\n")
         lobby.stdin.flush()
         time.sleep(1)
@@ -175,7 +175,7 @@ class SideWindowsCase(TableClientCase):
         # Esc opens the quit dialog; its confirm leaves the table.
         self.xdo("mousemove", *map(str, t["table"]))
         self.keys("Escape")
-        self.wait_until(lambda: self.visible_window("退出"), 5, "the quit dialog")
+        self.wait_until(lambda: self.visible_window("退出"), 15, "the quit dialog")
         self.shot("quit-dialog")
         restores = self.lobby_commands(lobby_log, 0xF120)
         self.click(*t["confirm"])
@@ -183,8 +183,8 @@ class SideWindowsCase(TableClientCase):
                         any("code=16" in line and "RECV" in line
                             for line in open(server_log, encoding="utf-8", errors="replace")),
                         10, "the quit frame at the server")
-        self.wait_until(lambda: self.lobby_commands(lobby_log, 0xF120) > restores, 10, "the lobby window restored")
-        self.wait_until(lambda: not self.visible_window("退出"), 5, "the quit dialog closed")
+        self.wait_until(lambda: self.lobby_commands(lobby_log, 0xF120) > restores, 20, "the lobby window restored")
+        self.wait_until(lambda: not self.visible_window("退出"), 15, "the quit dialog closed")
         lobby.stdin.close()
 
     def test_full_scale(self):

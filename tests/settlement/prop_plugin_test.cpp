@@ -8,14 +8,15 @@
 #include "platform/timer.h"
 #include "settlement/prop_plugin.h"
 #include "support/game_fixture.h"
+#include "support/scripted_prop_component.h"
 
 using namespace mj;
 
 namespace {
 
-class RecordingComponent : public PropComponent {
+class RecordingComponent : public testsupport::ScriptedPropComponent {
  public:
-  void InitExit(plat::Int16& n) override { exits.push_back(n); }
+  void InitExit(int16_t& n) override { exits.push_back(n); }
   std::vector<int> exits;
 };
 
@@ -131,9 +132,9 @@ TEST_F(ExitPropPluginTest, WorksWithoutTheTableWindowAndWithoutAComponentObject)
 TEST_F(ExitPropPluginTest, AComponentThatDropsItselfDuringTheShutdownStaysAliveForTheCall) {
   // The component's shutdown runs handlers that release it; its own call must
   // still find it alive (the sanitizer build sees a use after free otherwise).
-  struct SelfDropping : PropComponent {
-    explicit SelfDropping(int* calls) : calls(calls) {}
-    void InitExit(plat::Int16&) override {
+  struct SelfDropping : testsupport::ScriptedPropComponent {
+    explicit SelfDropping(int* out) : calls(out) {}
+    void InitExit(int16_t&) override {
       PropPlugin.reset();
       *calls = ++count;  // a member touched after the drop
     }

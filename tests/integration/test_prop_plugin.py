@@ -1,0 +1,233 @@
+"""The real client with props switched on (command-line field 14 = 1) and the
+sample plug-in beside it in plugin/tools: the plug-in is loaded, hears the
+server's plug-in frames and carries out what it queues: a frame back to the
+server (with the server token at bytes 260-261) and a tip over the table,
+pictured at both scales. A second run with a plug-in beside the program that
+throws from GetScoreInfo and a third with the plug-in planted only in the
+current directory both play on as with props off."""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+import clienttest
+from clienttest import TableClientCase, read_png
+
+SEATS = [(8, "east1", "东家", "m3", 1), (4, "alice", "爱丽丝", "w2", 0),
+         (2, "west1", "西家", "m5", 1), (1, "north1", "北家", "w8", 0)]
+
+# What the plug-in under test queues: a tip and a frame when a code-44 frame reaches it.
+PLUGIN_SCRIPT = """on start line 道具系统已启动
+on frame 44 tip 道具已到账
+on frame 44 send 45 1040
+"""
+
+
+def props_line(port: int) -> str:
+    fields = ["alice", "secret", "127.0.0.1", str(port), "test", "0", "", "0", "", "",
+              "0", "", "", "1", "0"]
+    return "".join(f + "$" for f in fields)
+
+
+def seating_script(after: str) -> str:
+    coins = (5000).to_bytes(8, "little").hex()
+    lines = ["wait login", "send code=MSG_LOGIN v=0,8,0,1 token=0102"]
+    for code, login, _, _, _ in SEATS:
+        lines.append(f'send code=MSG_SEAT_NAME seat={code} token=0102 payload@16="text:{login}"')
+    for code, login, nick, face, sex in SEATS:
+        seat = 15 if login == "alice" else code
+        lines.append(f'send code=MSG_PLAYER_INFO seat={seat} token=0102 payload@16="text:{nick}" '
+                     f'payload@48="text:{face}" byte64={sex} payload@96={coins} '
+                     f'payload@112="text:一级" payload@168="text:{login}" payload@184="text:新手"')
+    lines.append("send code=MSG_HAND_HEADER seat=8 v=3,5,37,0 token=0102")
+    lines.append("send code=MSG_HAND_START seat=8 v=3,5,2,4 token=0102")
+    lines.append("sleep 3")
+    return "\n".join(lines) + "\n" + after
+
+
+class PropPluginCase(TableClientCase):
+    prefix = "mjpp-"
+
+    def install(self, name, library, script=PLUGIN_SCRIPT, program=None):
+        """A program folder of its own: the client, and the plug-in in plugin/tools beside it."""
+        program = program or clienttest.ARGS.client
+        build = os.path.dirname(os.path.dirname(clienttest.ARGS.client))
+        root = os.path.join(self.tmp, name)
+        game = os.path.join(root, "game")
+        tools = os.path.join(game, "plugin", "tools")
+        os.makedirs(tools)
+        shutil.copy(program, game)
+        os.symlink(os.path.join(build, "common"), os.path.join(root, "common"))
+        if library:
+            shutil.copy(library, os.path.join(tools, "Korvex.so"))
+            for companion in ("DIZEDA.so", "Ormwick.so"):
+                shutil.copy(os.path.join(clienttest.ARGS.plugin_dir, companion), tools)
+            with open(os.path.join(tools, "korvex.txt"), "w", encoding="utf-8") as f:
+                f.write(script)
+        return os.path.join(game, os.path.basename(program))
+
+    def run_client(self, client, script, env, cwd=None, tag=""):
+        server, port, server_log = self.start_server(script, timeout=60, log_name=f"server{tag}.log")
+        lobby_log = os.path.join(self.tmp, f"lobby{tag}.log")
+        lobby = subprocess.Popen([sys.executable, os.path.join(clienttest.ARGS.tools, "lobby_tool.py"),
+                                  "--script", self.write(f"lobby{tag}.txt", "wait msg=GAME_HAND_START timeout=30\nsleep 30\n"),
+                                  "--log", lobby_log, "--timeout", "60", "--", client, props_line(port)],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, cwd=cwd)
+        self.procs.append(lobby)
+        return server, server_log, lobby_log
+
+    def wait_for(self, path, pattern, timeout):
+        end = time.time() + timeout
+        while time.time() < end:
+            if os.path.exists(path):
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    for line in f:
+                        if pattern in line:
+                            return line
+            time.sleep(0.05)
+        self.fail(f"{pattern!r} did not appear in {path}")
+
+    def snapshot(self, pid, n, name):
+        os.kill(pid, signal.SIGUSR1)
+        shot = os.path.join(self.tmp, f"snapshot-{n}.png")
+        end = time.time() + 10
+        while not os.path.exists(shot) and time.time() < end:
+            time.sleep(0.05)
+        time.sleep(0.3)
+        self.assertTrue(os.path.exists(shot), "no snapshot")
+        keep = os.environ.get("MJ_KEEP_SNAPSHOTS")
+        if keep:
+            shutil.copy(shot, os.path.join(keep, name))
+        return read_png(shot)
+
+    def check_plugin_runs(self, width, height, scale, origin):
+        client = self.install(f"props-{width}", clienttest.ARGS.sample)
+        env = dict(self.screen(width, height), MJ_SNAPSHOT_DIR=self.tmp)
+        script = seating_script("send code=44 token=0102\n"
+                                "wait code=45 v0=1040 byte260=1 byte261=2 timeout=10\n"
+                                "sleep 20\n")
+        server, server_log, lobby_log = self.run_client(client, script, env, tag=f"-{width}")
+        line = self.wait_for(lobby_log, "RECV GAME_HAND_START", 30)
+        pid = int(line.split("pid=")[1].split()[0])
+        # The plug-in's frame reached the server, token and all.
+        sent = self.wait_for(server_log, " code=45 seat=", 10)
+        self.assertIn("v=1040,", sent)
+        self.assertIn("tok260=0102", sent)
+        w, h, rows = self.snapshot(pid, 1, f"prop-tip-{width}x{height}.png")
+        self.assertEqual((w, h), (1040, 796) if width > 1024 else (width, height))
+        # The tip (the sample plug-in's: 300 x 30 at design 362, 240, yellow
+        # text) lies over the table.
+        ox, oy = origin
+        x0, y0 = round(ox + 362 * scale), round(oy + 240 * scale)
+        yellow = sum(1 for y in range(y0, y0 + round(30 * scale)) for x in range(x0, x0 + round(300 * scale))
+                     if rows[y][x][0] > 200 and rows[y][x][1] > 200 and rows[y][x][2] < 80)
+        self.assertGreater(yellow, 30, "no tip over the table")
+
+    def run_show(self, name, library, width, height):
+        """The hand's end handed to the plug-in: the score announcement (code 46),
+        then the settlement; the driver clicks a chest and pictures the show."""
+        import lobbylink
+        lobby = lobbylink.Window("Quorrin山庄", lobbylink.open_folder(self.env))
+        try:
+            driver = self.install(name, library, program=clienttest.ARGS.driver)
+            shots = os.path.join(self.tmp, name + "-")
+            script = seating_script("send code=46 token=0102\n"
+                                    "send code=17 token=0102\n"
+                                    "sleep 12\n")
+            server, port, log = self.start_server(script, timeout=60, log_name=f"server-{name}.log")
+            client = subprocess.Popen([driver, "--shots", shots, "--", props_line(port)],
+                                      env=self.screen(width, height), stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.PIPE, text=True)
+            self.procs.append(client)
+            status = server.wait(timeout=90)
+            client.kill()
+            client.wait()
+            err = client.stderr.read()
+            with open(log, encoding="utf-8") as f:
+                self.assertEqual(status, 0, f.read()[-2000:] + err)
+            return err, shots
+        finally:
+            lobby.close()
+
+    def check_show(self, width, height, scale, origin):
+        err, shots = self.run_show(f"show-{width}", clienttest.ARGS.sample, width, height)
+        self.assertIn("driver: click chest 2", err)
+        self.assertIn("driver: shot countdown written", err)
+        self.assertIn("driver: shot count-up written", err)
+        # Closed once, with the clicked chest, the plug-in still running.
+        self.assertEqual(err.count("driver: hand closed"), 1, err)
+        self.assertIn("driver: hand closed, state 2, chest 2", err)
+        keep = os.environ.get("MJ_KEEP_SNAPSHOTS")
+        for kind in ("countdown", "count-up"):
+            if keep:
+                shutil.copy(shots + kind + ".png", os.path.join(keep, f"chest-{kind}-{width}x{height}.png"))
+        # The countdown: five chests in a row above the own hand (the sample
+        # plug-in's places, design y 420, x 332 + 76 j, 64 x 48, brown wood).
+        w, h, rows = read_png(shots + "countdown.png")
+        ox, oy = origin
+        for j in range(5):
+            cx, cy = round(ox + (332 + 76 * j + 32) * scale), round(oy + (420 + 34) * scale)
+            r, g, b = rows[cy][cx]
+            self.assertTrue(r > g > b and r > 60, f"chest {j} not shown: {rows[cy][cx]}")
+        # The count-up: the yellow result lines over the table.
+        w, h, rows = read_png(shots + "count-up.png")
+        yellow = sum(1 for y in range(round(oy + 256 * scale), round(oy + 376 * scale))
+                     for x in range(round(ox + 300 * scale), round(ox + 724 * scale))
+                     if rows[y][x][0] > 200 and rows[y][x][1] > 200 and rows[y][x][2] < 80)
+        self.assertGreater(yellow, 50, "no result lines")
+
+    def test_the_chest_show_at_full_scale(self):
+        self.check_show(1280, 1024, 1.0, (8, 20))
+
+    def test_the_chest_show_at_small_scale(self):
+        self.check_show(800, 600, 0.78125, (0, 0))
+
+    def test_a_plugin_throwing_from_get_score_info_leaves_the_hand_to_its_totals(self):
+        err, _ = self.run_show("broken-show", clienttest.ARGS.broken, 1024, 768)
+        self.assertIn("GetScoreInfo failed", err)
+        self.assertIn("driver: hand closed, state -1", err)
+        self.assertEqual(err.count("driver: hand closed"), 1, err)
+
+    def test_the_sample_plugin_runs_at_full_scale(self):
+        self.check_plugin_runs(1280, 1024, 1.0, (8, 20))
+
+    def test_the_sample_plugin_runs_at_small_scale(self):
+        self.check_plugin_runs(800, 600, 0.78125, (0, 0))
+
+    def check_plays_on_without_props(self, client, cwd, tag):
+        # Nothing answers the plug-in frame; the client plays on and still
+        # answers the server (its own ready request after a seat change is not
+        # needed: the hand start reaching the lobby is enough).
+        script = seating_script("send code=44 token=0102\n"
+                                "expect_none 2 code=45\n"
+                                "sleep 5\n")
+        server, server_log, lobby_log = self.run_client(client, script, self.env, cwd=cwd, tag=tag)
+        self.wait_for(lobby_log, "RECV GAME_HAND_START", 30)
+        self.assertEqual(server.wait(timeout=40), 0, open(server_log, encoding="utf-8").read()[-2000:])
+        with open(lobby_log, encoding="utf-8") as f:
+            self.assertNotIn("CLIENT_EXIT", f.read())
+
+    def test_a_broken_plugin_is_switched_off_and_the_table_plays_on(self):
+        client = self.install("broken", clienttest.ARGS.broken, script="")
+        # Its GetScoreInfo throws at the hand's end; here the hand start and a
+        # plug-in frame must pass as they do without props.
+        script = seating_script("send code=44 token=0102\nsleep 2\n")
+        server, server_log, lobby_log = self.run_client(client, script, self.env, tag="-broken")
+        self.wait_for(lobby_log, "RECV GAME_HAND_START", 30)
+        self.assertEqual(server.wait(timeout=40), 0)
+        with open(lobby_log, encoding="utf-8") as f:
+            self.assertNotIn("CLIENT_EXIT", f.read())
+
+    def test_a_plugin_in_the_current_directory_is_never_loaded(self):
+        client = self.install("bare", None)
+        planted = os.path.join(self.tmp, "planted")
+        self.install("planted", clienttest.ARGS.sample)
+        cwd = os.path.join(planted, "game")  # plugin/tools/Korvex.so lies here
+        self.check_plays_on_without_props(client, cwd, "-cwd")
+
+
+if __name__ == "__main__":
+    clienttest.main("--driver", "--sample", "--broken", "--plugin-dir")

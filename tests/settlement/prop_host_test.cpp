@@ -1,0 +1,532 @@
+// The prop plug-in host on virtual time with a scripted plug-in: its start,
+// the per-hand reset, the output pump, the pending totals and the chest show.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "connection/frame_codec.h"
+#include "connection/player_info_msg.h"
+#include "connection/seating_fixture.h"
+#include "data/message_frame.h"
+#include "data/player_info.h"
+#include "data/prop_state.h"
+#include "data/scheduler_channels.h"
+#include "data/scheduler_state.h"
+#include "data/startup_state.h"
+#include "settlement/prop_plugin.h"
+#include "settlement/prop_plugin_for_tests.h"
+#include "settlement/prop_show.h"
+#include "support/scripted_prop_component.h"
+#include "window/talk_form.h"
+
+using namespace mj;
+
+namespace {
+
+constexpr int kTick = 50;
+
+class PropHostTest : public testsupport::SeatingFixture {
+ protected:
+  void SetUp() override {
+    SeatingFixture::SetUp();
+    Open();
+    plat::SetAppPathForTests(testing::TempDir() + "no-plugin-here");
+    ServerLinkUp = -1;
+    Prop_swicth = 1;
+    SetPropTotalsHookForTests([this] { ++totals; });
+    SetPropRandomForTests([this] { return nextRandom; });
+  }
+  void TearDown() override {
+    SetPropTotalsHookForTests(nullptr);
+    SetPropRandomForTests(nullptr);
+    plat::SetAppPathForTests("");
+    PropPlugin.reset();
+    SeatingFixture::TearDown();
+  }
+
+  // A running plug-in with the scripted component.
+  void Start(bool chests = true) {
+    plugin->withChests = chests;
+    PropPlugin = plugin;
+    ASSERT_TRUE(InitGameDll());
+  }
+
+  // One scheduler tick's plug-in steps, then 50 ms of virtual time.
+  void Tick(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      RunPropSchedulerSteps();
+      loop.Advance(kTick);
+    }
+  }
+
+  // The end of a hand handed to the plug-in, the score announcement received.
+  void HandEnd(bool announced = true) {
+    PropShowReset = 0;
+    ResetPropShow();
+    PropTakeOverHandEnd();
+    if (announced) ScoreInfoReady = -1;
+  }
+
+  std::string Label() const { return form->LbProp.Caption(); }
+  std::vector<std::string> Ticker() const {
+    return {form->Sysmsg[0].ListCount() ? form->Sysmsg[0].List(0) : "",
+            form->Sysmsg[1].ListCount() ? form->Sysmsg[1].List(0) : ""};
+  }
+
+  std::shared_ptr<testsupport::ScriptedPropComponent> plugin = std::make_shared<testsupport::ScriptedPropComponent>();
+  int totals = 0;
+  double nextRandom = 0.5;  // picks 2
+};
+
+// ------------------------------------------------------------------ the start
+
+TEST_F(PropHostTest, StartStatesAndWhatEachLeaves) {
+  struct Case {
+    const char* label;
+    bool linkUp, haveObject, accept, chests;
+    int state;
+    bool ready, objectKept;
+  } cases[] = {
+      {"link down: off for good", false, true, true, true, -1, false, true},
+      {"no component file beside the program: off for good", true, false, true, true, -1, false, false},
+      {"Initdll refuses: may start again, object dropped", true, true, false, true, 0, false, false},
+      {"chests offered", true, true, true, true, 2, true, true},
+      {"no chests", true, true, true, false, 1, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Prop_GameDllState = 0;
+    PropReady = 0;
+    ServerLinkUp = c.linkUp ? -1 : 0;
+    plugin->acceptStart = c.accept;
+    plugin->withChests = c.chests;
+    PropPlugin = c.haveObject ? plugin : nullptr;
+    form->Bank.SetVisible(false);
+    EXPECT_EQ(InitGameDll(), c.state > 0);
+    EXPECT_EQ(Prop_GameDllState, c.state);
+    EXPECT_EQ(PropReady != 0, c.ready);
+    EXPECT_EQ(PropPlugin != nullptr, c.objectKept);
+    EXPECT_TRUE(form->Bank.Visible());  // every attempt shows the store button
+    EXPECT_TRUE(form->KeyPreview());
+    if (c.ready) {
+      EXPECT_EQ(form->ImgProp.UBound(), 14);
+      for (int i = 0; i <= 14; ++i) EXPECT_FALSE(form->ImgProp[i].Visible() || form->ImgProp[i].Enabled()) << i;
+      EXPECT_EQ(plugin->lastScreenMode, 1);
+      ExitPropPlugin(0);
+    }
+  }
+}
+
+TEST_F(PropHostTest, ARefusedStartIsTriedAgainAtTheNextPlayerFrame) {
+  plugin->acceptStart = false;
+  PropPlugin = plugin;
+  testsupport::PlayerFields p;
+  Take(testsupport::PlayerFrame(p));
+  HandlePlayerInfo(info);
+  EXPECT_EQ(Prop_GameDllState, 0);
+  EXPECT_EQ(PropPlugin, nullptr);
+
+  plugin->acceptStart = true;
+  PropPlugin = plugin;  // the component found again
+  Take(testsupport::PlayerFrame(p));
+  HandlePlayerInfo(info);
+  EXPECT_EQ(Prop_GameDllState, 2);
+  EXPECT_EQ(plugin->Count("Initdll"), 2);
+  EXPECT_EQ(plugin->Count("SetUserinfo 0 alice"), 1);  // the refused start left no object
+  EXPECT_EQ(plugin->Count("rec_state 2 on 0"), 1);
+  EXPECT_FALSE(form->Tou[0].Visible());
+}
+
+TEST_F(PropHostTest, TheFramesPlugInFlagShutsARunningPlugInDownBeforeSwitchingItOff) {
+  Start();
+  form->LbProp.SetVisible(true);
+  MessageFrame f = testsupport::PlayerFrame({});
+  f[255] = 1;
+  Take(f);
+  HandlePlayerInfo(info);
+  EXPECT_EQ(Prop_GameDllState, -1);
+  EXPECT_EQ(plugin->Count("InitExit 0"), 1);
+  EXPECT_EQ(form->ImgProp.UBound(), 0);
+  EXPECT_FALSE(form->LbProp.Visible());
+  // Off for good: a later frame without the flag does not start it again.
+  Take(testsupport::PlayerFrame({}));
+  HandlePlayerInfo(info);
+  EXPECT_EQ(Prop_GameDllState, -1);
+  EXPECT_EQ(plugin->Count("Initdll"), 1);
+}
+
+TEST_F(PropHostTest, ARefusedPlayerSwitchesThePlugInOff) {
+  Start();
+  plugin->acceptPlayers = false;
+  Take(testsupport::PlayerFrame({}));
+  HandlePlayerInfo(info);
+  EXPECT_EQ(Prop_GameDllState, -1);
+  EXPECT_EQ(plugin->Count("InitExit 0"), 1);
+}
+
+TEST_F(PropHostTest, AThrowingMemberSwitchesThePlugInOffAndTheTablePlaysOn) {
+  struct Throwing : testsupport::ScriptedPropComponent {
+    void ClearUser(int16_t) override { throw std::runtime_error("broken"); }
+  };
+  auto broken = std::make_shared<Throwing>();
+  PropPlugin = broken;
+  ASSERT_TRUE(InitGameDll());
+  EXPECT_NO_THROW(PropClearUser(1));
+  EXPECT_EQ(Prop_GameDllState, -1);
+  EXPECT_EQ(PropPlugin, nullptr);
+  EXPECT_EQ(broken->Count("InitExit 0"), 1);
+  PropClearUser(2);  // nothing is called any more
+  PropInitShowNext(true);
+  EXPECT_EQ(broken->Count("InitShowNext on"), 0);
+}
+
+TEST_F(PropHostTest, ThePerHandResetRunsOncePerHand) {
+  Start();
+  form->ImgProp[3].SetVisible(true);
+  form->LbProp.SetCaption("old");
+  form->LbProp.SetVisible(true);
+  ChestGold[2] = 5;
+  PropScoreLines[1] = "x";
+  ChestText(0, 1) = "kept";
+  ResetPropShow();
+  ResetPropShow();
+  EXPECT_EQ(plugin->Count("InitShowNext on"), 1);
+  EXPECT_FALSE(form->ImgProp[3].Visible());
+  EXPECT_EQ(Label(), "");
+  EXPECT_FALSE(form->LbProp.Visible());
+  EXPECT_EQ(ChestGold[2], 0);
+  EXPECT_EQ(PropScoreLines[1], "");
+  EXPECT_EQ(ChestText(0, 1), "kept");
+  PropShowReset = 0;  // the table cleared for the next hand
+  ResetPropShow();
+  EXPECT_EQ(plugin->Count("InitShowNext on"), 2);
+}
+
+TEST_F(PropHostTest, GbkLengthCountsDoubleByteCharactersTwice) {
+  struct Case {
+    const char* text;
+    int units;
+  } cases[] = {{"", 0}, {"abc", 3}, {"金币", 4}, {"a金b", 4}, {"请选择一个宝箱打开", 18}, {"€", 1}};
+  for (const Case& c : cases) EXPECT_EQ(GbkLength(c.text), c.units) << c.text;
+}
+
+// ------------------------------------------------------------------- the pump
+
+TEST_F(PropHostTest, ThePumpCarriesOutEachKindUnderItsCondition) {
+  using Output = testsupport::ScriptedPropComponent::Output;
+  Start();
+  ServerToken[0] = 0xAB;
+  ServerToken[1] = 0xCD;
+  std::vector<uint8_t> frame(272, 0);
+  frame[3] = 45;
+  plugin->outputs = {
+      Output{0, "道具系统已启动", {}, {}, {}},
+      Output{0, "", {}, {}, {}},                                  // empty: nothing
+      Output{1, "tip", {}, {300, 30, 100, 200}, {500, 6, 12, 0xFF, 2}},
+      Output{1, "no geometry", {}, {1, 2, 3}, {}},                // ignored
+      Output{2, "", frame, {}, {}},
+      Output{2, "", std::vector<uint8_t>(100, 1), {}, {}},       // not a whole frame
+      Output{4, "99999999999", {}, {}, {}},                      // beyond 16 bits: ignored
+      Output{7, "x", {}, {}, {}},
+  };
+  const int32_t before = SendWritePos;
+  Tick();
+  EXPECT_EQ(plugin->fetches, 8);
+  EXPECT_EQ(Ticker()[0], "道具系统已启动");
+  EXPECT_EQ(Label(), "tip");
+  EXPECT_TRUE(form->LbProp.Visible());
+  EXPECT_EQ(form->LbProp.Left(), 100);
+  EXPECT_EQ(form->LbProp.Width(), 300);
+  EXPECT_EQ(form->LbProp.Alignment(), 2);
+  EXPECT_EQ(TipOn, -1);
+  EXPECT_EQ(TipTicks, 6);
+  ASSERT_EQ((SendWritePos - before + kRingSize) % kRingSize, kFrameSize);  // one frame queued
+  MessageFrame sent;
+  ASSERT_TRUE(TakeQueuedFrame(sent));
+  EXPECT_EQ(sent[3], 45);
+  EXPECT_EQ(sent[260], 0xAB);
+  EXPECT_EQ(sent[261], 0xCD);
+  // A tip of 6 ticks at 500 ms goes after about three seconds.
+  loop.Advance(2900);
+  EXPECT_TRUE(form->LbProp.Visible());
+  loop.Advance(200);
+  EXPECT_FALSE(form->LbProp.Visible());
+}
+
+TEST_F(PropHostTest, TheCountOfWaitingOutputsDecidesTheFetches) {
+  Start();
+  for (int waiting : {3, 0, -2}) {
+    plugin->fetches = 0;
+    plugin->waitingOverride = static_cast<int16_t>(waiting);
+    Tick();
+    EXPECT_EQ(plugin->fetches, std::max(waiting, 0)) << waiting;
+  }
+}
+
+TEST_F(PropHostTest, SystemLinesShiftThroughTheTwoLinesAndAreCutAt45) {
+  AddPropMessage("one");
+  AddPropMessage("two");
+  AddPropMessage("three");
+  EXPECT_EQ(Ticker(), (std::vector<std::string>{"two", "three"}));
+  const int logLines = Talk().Text1.ListCount();
+  AddPropMessage(std::string(50, 'x'));
+  EXPECT_EQ(Ticker()[1], std::string(45, 'x'));
+  EXPECT_EQ(Talk().Text1.ListCount(), logLines + 2);  // whole in the log, wrapped at 44
+}
+
+// ------------------------------------------------------------ pending totals
+
+TEST_F(PropHostTest, PendingTotalsCloseTheHandOnceWhateverTheAnswer) {
+  struct Case {
+    const char* label;
+    int state;       // the plug-in's state when the totals are asked for
+    bool announced;  // a code-46 frame came before the settlement's end
+    int answer;
+    int ticks;
+    int totals;
+    bool chestShow;
+  } cases[] = {
+      {"plug-in gone", 0, true, 1, 1, 1, false},
+      {"no announcement", 2, false, 1, 1, 1, false},
+      {"answer 1 without chests", 1, true, 1, 1, 1, false},
+      {"answer 1 with chests: the show", 2, true, 1, 1, 0, true},
+      {"no answer: still waiting after 9.9 s", 1, true, 0, 198, 0, false},
+      {"no answer: closed at 10 s", 1, true, 0, 201, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    totals = 0;
+    plugin->log.clear();
+    Start(c.state == 2);
+    HandEnd(c.announced);
+    plugin->scoreAnswer = static_cast<int16_t>(c.answer);
+    plugin->chestText[0][0] = "Alice";
+    if (c.state == 0) ExitPropPlugin(0);
+    Tick(c.ticks);
+    EXPECT_EQ(totals, c.totals);
+    EXPECT_EQ(ChestPhase != 0, c.chestShow);
+    EXPECT_EQ(TotalsPending != 0, c.totals == 0 && !c.chestShow);
+    Tick(250);  // nothing more happens, unless the show ends by itself
+    EXPECT_EQ(totals, c.chestShow || c.ticks == 198 ? 1 : c.totals);
+    if (c.state > 0 && c.totals) {
+      EXPECT_EQ(plugin->Count("InitShowNext off"), 1);
+    }
+    ExitPropPlugin(0);
+    PostHandMode = 0;
+  }
+}
+
+TEST_F(PropHostTest, APlayerLeavingWhileThePlugInOwnsTheHandEndWaitsForTheTotals) {
+  // The dispatcher sets PropExitAfterHand instead of a shutdown; the hand
+  // still closes exactly once, and HoldCode21 is the totals' to clear.
+  Start();
+  HandEnd();
+  PropExitAfterHand = -1;
+  plugin->scoreAnswer = 0;
+  Tick(3);
+  EXPECT_EQ(totals, 0);
+  EXPECT_GT(Prop_GameDllState, 0);
+  plugin->scoreAnswer = 1;  // nobody has chests
+  Tick(1);
+  EXPECT_EQ(totals, 1);
+  EXPECT_EQ(PropTotalsShown, -1);
+}
+
+// ----------------------------------------------------------- the chest show
+
+class ChestShowTest : public PropHostTest {
+ protected:
+  void Scripted(std::vector<int> seatsWithChests, double gold = 1000) {
+    Start();
+    plugin->chestGold = {};
+    plugin->chestText = {};
+    for (int s : seatsWithChests) {
+      plugin->chestText[0][static_cast<std::size_t>(s)] = "P" + std::to_string(s);
+      plugin->chestGold[static_cast<std::size_t>(s)] = gold;
+    }
+    HandEnd();
+  }
+  // Advances the countdown to its next full second (20 ticks).
+  void Second() { Tick(20); }
+};
+
+TEST_F(ChestShowTest, OwnChestsCountDownFromFiveThenOneIsPickedAtRandom) {
+  Scripted({0});
+  Tick();  // the pending totals start the show
+  ASSERT_EQ(ChestPhase, -1);
+  for (int j = 0; j <= 4; ++j) {
+    EXPECT_TRUE(form->ImgProp[j].Visible()) << j;
+    EXPECT_TRUE(form->ImgProp[j].Enabled()) << j;
+    EXPECT_EQ(form->ImgProp[j].Left(), 100 + 80 * j);
+  }
+  EXPECT_FALSE(form->ImgProp[5].Visible());
+  EXPECT_EQ(Label(), "请选择一个宝箱打开\r\n5");
+  EXPECT_EQ(form->LbProp.Width(), 18 * 14);
+  for (int n = 4; n >= 1; --n) {
+    Second();
+    EXPECT_EQ(Label(), "请选择一个宝箱打开\r\n" + std::to_string(n));
+  }
+  nextRandom = 0.9;  // 3.6 rounds to 4
+  Second();
+  EXPECT_EQ(ChestPhase, 0);
+  EXPECT_EQ(Prop_BaoChs[0], 4);
+  EXPECT_EQ(plugin->Count("ShowGif on"), 1);
+}
+
+TEST_F(ChestShowTest, AClickAtThreeOpensThatChestAtOnce) {
+  Scripted({0});
+  Tick();
+  Second();
+  Second();
+  EXPECT_EQ(Label(), "请选择一个宝箱打开\r\n3");
+  form->ImgProp[1].Click(1);
+  EXPECT_EQ(Prop_BaoChs[0], 1);
+  EXPECT_EQ(OpenAnimOn, -1);
+  EXPECT_FALSE(form->ImgProp[0].Visible());  // the rest of the group went
+  form->ImgProp[2].Click(2);                 // a second pick is ignored
+  EXPECT_EQ(Prop_BaoChs[0], 1);
+  Tick(20);
+  EXPECT_EQ(ChestPhase, 0);  // stopped at the next full second
+}
+
+TEST_F(ChestShowTest, OnlySeatsOneAndThreeHaveChests) {
+  nextRandom = 0.3;  // 1.2: pick 1
+  Scripted({1, 3});
+  Tick();
+  for (int i = 0; i <= 9; ++i) {
+    EXPECT_TRUE(form->ImgProp[i].Visible()) << i;
+    EXPECT_FALSE(form->ImgProp[i].Enabled()) << i;
+  }
+  EXPECT_EQ(form->ImgProp[7].Top(), 260);  // group 1 at the plug-in's places 5..9
+  EXPECT_FALSE(form->ImgProp[10].Visible());
+  EXPECT_EQ(Prop_BaoChs[1], 1);
+  EXPECT_EQ(Prop_BaoChs[3], 6);
+  EXPECT_EQ(Label(), "请等待其他玩家打开宝箱\r\n5");
+  for (int n : {4, 3}) {
+    Second();
+    EXPECT_EQ(Label(), "请等待玩家打开宝箱\r\n" + std::to_string(n));
+  }
+  Second();
+  EXPECT_EQ(ChestPhase, 0);
+  EXPECT_EQ(OpenAnimOn, -1);  // both picks glided to the centre
+  EXPECT_FALSE(form->ImgProp[1].Visible());
+  EXPECT_FALSE(form->ImgProp[6].Visible());
+}
+
+TEST_F(ChestShowTest, NoSeatWithChestsClosesTheHandAtOnce) {
+  Scripted({});
+  Tick();
+  EXPECT_EQ(totals, 1);
+  EXPECT_EQ(ChestPhase, 0);
+  for (int i = 0; i <= 14; ++i) EXPECT_FALSE(form->ImgProp[i].Visible()) << i;
+}
+
+TEST_F(ChestShowTest, ASeatWithANameOnlyChoosesAndIsTotalledOnce) {
+  Scripted({});
+  plugin->chestText[0][0] = "P0";  // a name, no gold, no reward lines
+  Tick();
+  EXPECT_EQ(Label(), "请选择一个宝箱打开\r\n5");
+  Second();
+  EXPECT_EQ(Label(), "请选择一个宝箱打开\r\n4");  // the same test as the start
+  Tick(20 * 10);
+  EXPECT_EQ(totals, 1);
+}
+
+TEST_F(ChestShowTest, TheGoldCountsUpInItsTicksThenShowsTheFinalLine) {
+  plugin->anim = {50, 10};
+  Scripted({0});
+  plugin->chestText[0][0] = "名字";
+  Tick();
+  form->ImgProp[0].Click(0);
+  std::vector<std::string> seen;
+  while (OpenAnimOn) {
+    loop.Advance(50);
+    if (seen.empty() || seen.back() != Label()) seen.push_back(Label());
+  }
+  std::vector<std::string> expected;
+  for (int v = 0; v <= 800; v += 100) expected.push_back("名字" + std::string(4 - std::to_string(v).size(), ' ') +
+                                                          std::to_string(v) + "金币");
+  expected.push_back("名字1000金币");
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(totals, 1);
+  EXPECT_EQ(form->ImgProp[0].Left(), 0);  // flown to the own seat
+  EXPECT_TRUE(form->ImgProp[0].Visible());
+  EXPECT_EQ(Ticker()[0], "名字1000金币");
+  EXPECT_EQ(plugin->Count("ShowGif off"), 1);
+  EXPECT_EQ(plugin->Count("InitShowNext off"), 1);
+}
+
+TEST_F(ChestShowTest, TheResultLabelIsSizedByTheNamesAndTheGold) {
+  plugin->anim = {50, 10};
+  Scripted({0, 2});
+  plugin->chestText[0][0] = "abcd";
+  plugin->chestText[0][2] = "名字ab";
+  Tick();
+  form->ImgProp[0].Click(0);
+  EXPECT_EQ(form->LbProp.Width(), 196);
+  EXPECT_EQ(form->LbProp.Height(), 120);
+  EXPECT_EQ(form->LbProp.Left(), 512 - 98);
+}
+
+TEST_F(ChestShowTest, ShortAnimationsStillEndTheShow) {
+  struct Case {
+    const char* label;
+    int16_t interval, ticks;
+  } cases[] = {{"no ticks: counted as one", 50, 0}, {"interval 0: straight to the end", 0, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    totals = 0;
+    plugin->anim = {c.interval, c.ticks};
+    Scripted({0});
+    Tick();
+    form->ImgProp[0].Click(0);
+    loop.Advance(2000);
+    EXPECT_EQ(totals, 1);
+    EXPECT_EQ(OpenAnimOn, 0);
+    ExitPropPlugin(0);
+  }
+}
+
+TEST_F(ChestShowTest, AShutdownDuringTheShowClosesTheHandExactlyOnce) {
+  Scripted({0});
+  Tick();
+  Second();
+  ExitPropPlugin(0);  // during the countdown
+  EXPECT_EQ(totals, 0);
+  Tick();
+  EXPECT_EQ(totals, 1);
+  Tick(300);
+  EXPECT_EQ(totals, 1);
+
+  // During the opening animation.
+  totals = 0;
+  Scripted({0});
+  Tick();
+  form->ImgProp[0].Click(0);
+  loop.Advance(120);
+  ExitPropPlugin(0);
+  Tick(300);
+  EXPECT_EQ(totals, 1);
+}
+
+TEST_F(ChestShowTest, ALeaveDuringTheGlidesStopsTheShowWithoutTotals) {
+  Scripted({0});
+  Tick();
+  // The lobby's forced leave arrives while the chest glides to the centre.
+  loop.Post(
+      [] {
+        ExitPropPlugin(0);
+        PropTableLeft();
+      },
+      60);
+  form->ImgProp[0].Click(0);
+  EXPECT_EQ(form->ImgProp.UBound(), 0);
+  EXPECT_EQ(OpenAnimOn, 0);
+  Tick(300);
+  EXPECT_EQ(totals, 0);
+}
+
+}  // namespace
