@@ -14,7 +14,10 @@
 #include "data/seating_state.h"
 #include "data/sound_options.h"
 #include "platform/window_messages.h"
+#include "data/prop_state.h"
+#include "platform/event_loop.h"
 #include "support/fake_pictures.h"
+#include "support/scripted_prop_component.h"
 #include "window/quit_dialog.h"
 #include "window/sound_settings.h"
 #include "window/table_input.h"
@@ -149,6 +152,36 @@ TEST_F(SideWindowTest, CancelClosesAndTheDialogFollowsTheStateWhenBuiltAgain) {
   EXPECT_EQ(mj::frmExit().pbCancel.Picture()->Source(), "GIF/132");
 }
 
+// The plug-in is told first; the quit frame follows a quarter second later.
+TEST_F(SideWindowTest, ConfirmTellsARunningPluginFirstAndWaitsAQuarterSecond) {
+  struct TimedPlugin : testsupport::ScriptedPropComponent {
+    void Log(const std::string& entry) override {
+      ScriptedPropComponent::Log(entry);
+      if (entry == "UpdataMyProp") toldAt = plat::NowMs();
+    }
+    int64_t toldAt = -1;
+  };
+  auto plugin = std::make_shared<TimedPlugin>();
+  mj::PropPlugin = plugin;
+  mj::Prop_GameDllState = 1;
+  int64_t sentAt = -1;
+  mj::ToggleQuitDialog();
+  const int64_t start = plat::NowMs();
+  // The quit frame's arrival time, seen by polling the peer during the waits.
+  for (int ms = 10; ms <= 600; ms += 10)
+    loop.Post([this, &sentAt] {
+      if (sentAt < 0 && QuitFrames() > 0) sentAt = plat::NowMs();
+    }, ms);
+  Press(mj::frmExit().pbCloseMe);
+  EXPECT_EQ(plugin->Count("UpdataMyProp"), 1);
+  EXPECT_EQ(plugin->toldAt, start);
+  ASSERT_GE(sentAt, 0);
+  EXPECT_GE(sentAt - start, 250);
+  EXPECT_LT(sentAt - start, 400);
+  mj::Prop_GameDllState = 0;
+  mj::PropPlugin.reset();
+}
+
 // --- Sound settings
 
 std::string PictureOf(const plat::Image& img) { return img.Picture() ? img.Picture()->Source() : ""; }
@@ -229,6 +262,20 @@ TEST_F(SideWindowTest, CancelRestoresTheOptionsAsTheyWereWhenTheRoundBegan) {
     for (int i = 0; i <= 2; ++i) EXPECT_EQ(PictureOf(v.Command2[i]), "GIF/134") << i;
     v.Show();
   }
+  // The plug-in hears the function sounds' toggle, and the value Cancel puts back.
+  auto plugin = std::make_shared<testsupport::ScriptedPropComponent>();
+  mj::PropPlugin = plugin;
+  mj::Prop_GameDllState = 1;
+  v.Command2[2].Click(2);
+  v.Command1[1].Click(1);
+  EXPECT_EQ(plugin->log, (std::vector<std::string>{"rec_state 1 off 0", "rec_state 1 on 0"}));
+  plugin->log.clear();
+  v.Command2[2].Click(2);
+  v.Command2[2].Click(2);
+  v.Command1[1].Click(1);  // nothing to put back: told twice by the clicks, not again
+  EXPECT_EQ(plugin->log, (std::vector<std::string>{"rec_state 1 off 0", "rec_state 1 on 0"}));
+  mj::Prop_GameDllState = 0;
+  mj::PropPlugin.reset();
   // A value changed outside the window in between is put back, not flipped.
   v.Command2[2].Click(2);
   mj::FunctionSounds = -1;

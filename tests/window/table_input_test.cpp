@@ -18,7 +18,9 @@
 #include "data/startup_state.h"
 #include "data/wealth_state.h"
 #include "platform/window_messages.h"
+#include "data/prop_state.h"
 #include "support/fake_pictures.h"
+#include "support/scripted_prop_component.h"
 #include "window/huifu_form.h"
 #include "window/player_card.h"
 #include "window/quit_dialog.h"
@@ -347,6 +349,62 @@ TEST_F(TableInputTest, TheShuffleCaptionCyclesFromTwoDotsToFiveEvery300Ms) {
     EXPECT_EQ(form->LblShuffle.Caption(), "正在随机换座中" + d);
   }
   form->TimerShuffle.SetEnabled(false);
+}
+
+// The plug-in's key and store calls: F1 reaches it once per handler that sees
+// it, F2 to F6 once; the store is told of closing by buttons 3, 5, 6, 8 and Esc.
+TEST_F(TableInputTest, ThePluginHearsEachKeyOnceFromEachHandlerAndTheStoreClosingFromItsButtons) {
+  auto plugin = std::make_shared<testsupport::ScriptedPropComponent>();
+  mj::PropPlugin = plugin;
+  struct Case {
+    const char* what;
+    bool runs, keyPreview, chat;
+    int key, keyCalls;
+  } cases[] = {
+      {"F1 in the table area, key preview", true, true, false, mj::kKeyF1, 2},
+      {"F1 in the table area", true, false, false, mj::kKeyF1, 1},
+      {"F2 in the table area, key preview", true, true, false, 113, 1},
+      {"F2 in the table area", true, false, false, 113, 0},
+      {"F2 in the chat box, key preview", true, true, true, 113, 1},
+      {"F6 in the chat box", true, false, true, 117, 1},
+      {"F7 in the chat box", true, false, true, 118, 0},
+      {"F1, the plug-in not running", false, true, false, mj::kKeyF1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form->SetWindowState(plat::kWindowNormal);
+    mj::Prop_GameDllState = c.runs ? 1 : 0;
+    plugin->log.clear();
+    form->SetKeyPreview(c.keyPreview);
+    Focus(c.chat ? static_cast<plat::Control*>(&form->Chat) : nullptr);
+    Key(c.key);
+    EXPECT_EQ(plugin->Count("SetKeyDown " + std::to_string(c.key)), c.keyCalls);
+    EXPECT_EQ(plugin->log.size(), static_cast<std::size_t>(c.keyCalls));
+  }
+  form->SetKeyPreview(false);
+  Focus(nullptr);
+
+  for (bool runs : {true, false}) {
+    SCOPED_TRACE(runs);
+    mj::Prop_GameDllState = runs ? 1 : 0;
+    for (int button = 1; button <= 8; ++button) {
+      if (button == 2 || button == 4) continue;
+      plugin->log.clear();
+      mj::AnNiu_Click(button);
+      const bool tells = runs && (button == 3 || button == 5 || button == 6 || button == 8);
+      EXPECT_EQ(plugin->Count("setbankstate 2"), tells ? 1 : 0) << button;
+    }
+    plugin->log.clear();
+    Key(mj::kKeyEsc);
+    EXPECT_EQ(plugin->Count("setbankstate 2"), runs ? 1 : 0);
+    // Restoring the window lets the plug-in put its windows back.
+    form->SetWindowState(plat::kWindowMinimized);
+    plugin->log.clear();
+    form->WindowStateChangedByUser(plat::kWindowNormal);
+    EXPECT_EQ(plugin->Count("FixBuffPos"), runs ? 1 : 0);
+  }
+  mj::Prop_GameDllState = 0;
+  mj::PropPlugin.reset();
 }
 
 }  // namespace
