@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "connection/exit_notice.h"
 #include "platform/msgbox.h"
 #include "platform/qt/qt_platform.h"
 #include "window/main_form.h"
@@ -19,6 +20,25 @@
 namespace {
 
 int g_pipe[2] = {-1, -1};
+
+// What a picture of the table window cannot show: the exit notice (a window
+// of its own), and counts that a test can compare without reading pixels.
+void ReportState(const std::string& folder, int n) {
+  mj::TableWindow& f = *mj::MainForm;
+  int tiles = 0;
+  for (long long i = 0; i <= f.MJ_Image.UBound(); ++i)
+    if (f.MJ_Image.Exists(i) && f.MJ_Image[i].Visible()) ++tiles;
+  const std::string line = f.Sysmsg[0].ListCount() > 0 ? f.Sysmsg[0].List(0) : "";
+  mj::OtherExitForm* notice = mj::frmOtherExit();
+  const bool shown = notice && notice->Visible();
+  std::fprintf(stderr, "SNAPSHOT state tiles=%d notice=%s sysmsg=%s\n", tiles,
+               shown ? notice->Label1.Caption().c_str() : "", line.c_str());
+  if (shown) {
+    const std::string path = folder + "/snapshot-" + std::to_string(n) + "-notice.png";
+    std::fprintf(stderr, "SNAPSHOT %s %s\n", plat::qtb::RenderFormToPng(*notice, path.c_str()) ? "ok" : "failed",
+                 path.c_str());
+  }
+}
 
 void OnSignal(int) {
   const char c = 1;
@@ -42,6 +62,7 @@ void InstallSnapshotHook() {
     const std::string path = folder + "/snapshot-" + std::to_string(++count) + ".png";
     const bool ok = plat::qtb::RenderFormToPng(*mj::MainForm, path.c_str());
     std::fprintf(stderr, "SNAPSHOT %s %s\n", ok ? "ok" : "failed", path.c_str());
+    ReportState(folder, count);
     // On a real X server the whole screen too, with the side windows over the table.
     if (QGuiApplication::platformName() == "xcb") {
       const std::string screenPath = folder + "/screen-" + std::to_string(count) + ".png";

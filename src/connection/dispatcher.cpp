@@ -40,7 +40,6 @@ constexpr int kBannerEnd = 115;  // last byte of the banner address
 constexpr int kNoticeAt = 16;
 constexpr int kNoticeEnd = 215;  // last byte of the notice text
 constexpr int kReconnectOkAt = 15;
-const char* const kAppTitle = "Velmora麻将";
 
 bool PluginRuns() { return Prop_GameDllState > 0; }
 

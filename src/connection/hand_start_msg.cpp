@@ -1,5 +1,6 @@
 #include "connection/hand_start_msg.h"
 
+#include "connection/dispatcher.h"
 #include "connection/frame_codec.h"
 #include "connection/lobby_link.h"
 #include "connection/player_info_msg.h"
@@ -25,9 +26,6 @@
 namespace mj {
 
 namespace {
-
-constexpr const char* kDealerWinds = "北西南东北西南";
-constexpr const char* kAppTitle = "Velmora麻将";
 
 void SendHeldFrame(MessageFrame& frame, int arm) {
   if (frame[3] > 0 && arm == 0) {

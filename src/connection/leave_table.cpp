@@ -1,5 +1,6 @@
 #include "connection/leave_table.h"
 
+#include "connection/players_leaving_msg.h"
 #include "connection/window_proc.h"
 #include "data/hand_state.h"
 #include "data/lobby_link_state.h"
@@ -11,11 +12,13 @@
 #include "data/seating_state.h"
 #include "data/seat_record.h"
 #include "data/startup_state.h"
+#include "data/table_state.h"
 #include "platform/event_loop.h"
 #include "settlement/prop_plugin.h"
 #include "settlement/record_boards.h"
 #include "table/general_helpers.h"
 #include "window/main_form.h"
+#include "window/talk_form.h"
 
 namespace mj {
 
@@ -43,31 +46,12 @@ void ForSeats(plat::ControlArray<T>& array, F&& f) {
     if (array.Exists(i)) f(array[i]);
 }
 
-void ForgetPlayers(TableWindow& form) {
-  ForSeats(form.Tou, [](plat::Image& c) { c.SetPicture(nullptr); });
-  ForSeats(form.Nid, [](plat::Label& c) { c.SetCaption(""); });
-  ForSeats(form.Cash, [](plat::Label& c) { c.SetCaption(""); });
-  ForSeats(form.Level, [](plat::Label& c) { c.SetCaption(""); });
+void ForgetPlayers() {
   for (int i = 0; i <= 3; ++i) {
-    SeatRecord[i].name.clear();
+    ClearSeatDisplay(i);
+    ClearSeatRecords(i);
     SeatRecord[i].SeatCode = 0;
-    // The login name, the tag, the voice and the user id stay: they belong to
-    // the player, not to this table.
-    PlayerInfoRec& p = PlayerInfo[i];
-    p.Nickname.clear();
-    p.FaceCode.clear();
-    p.Locality.clear();
-    p.LevelTitle.clear();
-    p.Sex = 0;
-    p.Points = 0;
-    p.Credit = 0;
-    p.Coins = 0;
-    p.LoginCount = 0;
-    p.DropCount = 0;
-    p.Wins = 0;
-    p.Losses = 0;
   }
-  ForSeats(form.OK, [](plat::Image& c) { c.SetVisible(false); });
 }
 
 }  // namespace
@@ -123,7 +107,7 @@ void ResetTable() {
       if (form.Winsock1.State() == plat::kSockConnected) plat::Backend().WaitForEvents(plat::NowMs() + kCloseCheckMs);
     }
 
-    ForgetPlayers(form);
+    ForgetPlayers();
     ClearRecordBoards();
     ForSeats(form.Speak, [](plat::Image& c) { c.SetVisible(false); });
     form.Words.SetVisible(false);
@@ -140,6 +124,10 @@ void ResetTable() {
     form.Imgwealth.SetVisible(false);
     for (int i = 0; i <= 3; ++i) SeatWealth[i] = 0;
     form.Chat.SetText("");
+    // The next table must not show this one's chat.
+    if (TalkForm* talk = TalkIfLoaded()) talk->Text1.Clear();
+    // Nor start its table state from this one's offsets.
+    ResetTableStateGroup();
     form.SetWindowState(plat::kWindowMinimized);
     HandNumber = 0;
   }

@@ -101,7 +101,9 @@ enum : int { kIgnored = -1, kOwnShortRecord = -2 };
 
 int RouteSeatField(TableWindow& form, int field) {
   if (field == kOwnFullRecord) return 0;
-  if (field == SeatRecord[0].SeatCode) return kOwnShortRecord;
+  // The own code is 0 until the seat names arrive: a seat-less frame is then
+  // a waiting player, not the own short record.
+  if (SeatRecord[0].SeatCode != 0 && field == SeatRecord[0].SeatCode) return kOwnShortRecord;
   if (field == 1 || field == 2 || field == 4 || field == 8)
     return (BitIndex(SeatRecord[0].SeatCode) + 4 - BitIndex(static_cast<uint8_t>(field))) % 4;
   if (field == 0) {

@@ -104,13 +104,16 @@ void LeaveSilentTable(TableWindow& form) {
   ClearTable();
 }
 
-void ReceiveStep(TableWindow& form) {
+// Returns false when the table was left: the tick ends there, with the
+// scheduler off, and nothing more is dispatched into the table just left.
+bool ReceiveStep(TableWindow& form) {
   if (ReceiveTicks >= 2 && ReceiveOn) {
     if (InGame) {
       ++SilentRuns;
       if (SilentRuns >= kSilentLimit) {
         LeaveSilentTable(form);
         SilentRuns = 0;
+        return false;
       }
     }
     // A tick that runs inside the wait of a frame's handler leaves the next
@@ -134,6 +137,7 @@ void ReceiveStep(TableWindow& form) {
     ReceiveTicks = ReceiveWaitingBytes() >= kFrameSize ? 1 : 0;
   }
   Cycle(ReceiveTicks, 2);
+  return true;
 }
 
 // Looks at the socket each time it runs, so a connection that never comes
@@ -268,7 +272,8 @@ void BalloonStep(TableWindow& form) {
   Cycle(BalloonTicks, 40);
 }
 
-void RunChannels(TableWindow& form) {
+// Returns false when the tick left the table and the scheduler must stay off.
+bool RunChannels(TableWindow& form) {
   ++SendTicks;
   ++ReceiveTicks;
   ++ConnectTicks;
@@ -278,13 +283,14 @@ void RunChannels(TableWindow& form) {
   ++BalloonTicks;
 
   SendStep(form);
-  ReceiveStep(form);
+  if (!ReceiveStep(form)) return false;
   ConnectStep(form);
   ReplyCountdownStep(form);
   ContinueCountdownStep(form);
   WatchdogStep(form);
   BalloonStep(form);
   RunPropSchedulerSteps();
+  return true;
 }
 
 }  // namespace
@@ -294,8 +300,7 @@ bool DispatchingFrame() { return g_dispatching; }
 void TimerBong_Timer() {
   TableWindow& form = *MainForm;
   form.TimerBong.SetEnabled(false);
-  RunChannels(form);
-  form.TimerBong.SetEnabled(true);
+  if (RunChannels(form)) form.TimerBong.SetEnabled(true);
 }
 
 void TimerKeepAlive_Timer() {

@@ -6,6 +6,6 @@
 namespace mj {
 
 // Four frames, one per seat (code 40).
-void HandleSeatState(InfoRecord& info);
+void HandleSeatState(InfoRecord& in);
 
 }  // namespace mj

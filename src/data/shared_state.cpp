@@ -19,6 +19,7 @@
 #include "data/sound_options.h"
 #include "data/startup_state.h"
 #include "data/table_geometry_state.h"
+#include "data/table_state.h"
 #include "data/tile_flow_state.h"
 #include "data/wealth_state.h"
 #include "window/table_input.h"
@@ -47,6 +48,7 @@ void ResetAllSharedState() {
   ResetPictureTables();
   ResetTableGeometryState();
   ResetWealthState();
+  ResetTableStateGroup();
   // The side windows made on first use go with the state they showed.
   UnloadTableSideWindows();
 }

@@ -5,6 +5,8 @@ namespace mj {
 // Filled in by the record-board module.
 void ShowHero() {}
 // Filled in by the record-board module.
+void ShowScoreBoard() {}
+// Filled in by the record-board module.
 void ClearRecordBoards() {}
 // Filled in by the record-board module.
 void ToggleHandRecordBoard() {}

@@ -6,6 +6,8 @@ namespace mj {
 
 // Shows the game record board (not modal).
 void ShowHero();
+// Centres the hand record board Score over the table window and shows it in front.
+void ShowScoreBoard();
 // The record-board function buttons: the board is centred over the table
 // window and shown when hidden, hidden when shown.
 void ToggleHandRecordBoard();

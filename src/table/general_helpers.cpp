@@ -1,10 +1,14 @@
 #include "table/general_helpers.h"
 
+#include <ctime>
+#include <functional>
+
 #include "data/player_info.h"
 #include "platform/errors.h"
 #include "platform/event_loop.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
+#include "table/local_clock_for_tests.h"
 
 namespace mj {
 
@@ -67,6 +71,19 @@ int32_t MinPositiveWealth() {
   for (int j = 1; j <= 3; ++j)
     if (SeatWealth[j] > 0 && SeatWealth[j] < m) m = SeatWealth[j];
   return m;
+}
+
+std::function<std::tm()> LocalClockForTests;
+
+std::string LocalClockText() {
+  std::tm t{};
+  if (LocalClockForTests) {
+    t = LocalClockForTests();
+  } else {
+    const std::time_t now = std::time(nullptr);
+    localtime_r(&now, &t);
+  }
+  return std::to_string(t.tm_hour) + ":" + std::to_string(t.tm_min) + ":" + std::to_string(t.tm_sec);
 }
 
 }  // namespace mj

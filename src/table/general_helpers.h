@@ -24,5 +24,7 @@ bool IsNarrowChar(const std::string& character);
 std::string PadRight(const std::string& text, long long width);
 // The smallest positive SeatWealth value, 0 when none is positive.
 int32_t MinPositiveWealth();
+// The local time as hour:minute:second, each without leading zeros ("9:5:7").
+std::string LocalClockText();
 
 }  // namespace mj

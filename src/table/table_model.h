@@ -19,6 +19,10 @@ int RelativeSeat(uint8_t seatCode);
 // The seat code at relative seat r.
 uint8_t SeatCodeAt(int relativeSeat);
 
+// The wind of each seat code's bit index, read from position BitIndex + 1
+// (one character each): the dealer-wind caption.
+inline constexpr const char* kDealerWinds = "北西南东北西南";
+
 // Suit bit and rank of a tile code.
 inline int SuitBit(int tile) { return (tile / 16) & 15; }
 inline int Rank(int tile) { return tile & 15; }

@@ -67,10 +67,9 @@ void RestackRightPile(int image) {
   }
 }
 
-// Stage 1 of a deal or draw: the pending discard goes to its owner's pile.
-void LayPendingDiscard() {
-  const int p = LastDiscardSeat;
-  const int i = LastTileImage;
+}  // namespace
+
+void LayIntoPile(int p, int i) {
   SetDiscardSize(p);
   const int w = UnitSizeX[p];
   const int h = UnitSizeY[p];
@@ -117,6 +116,11 @@ void LayPendingDiscard() {
       break;
   }
 }
+
+namespace {
+
+// Stage 1 of a deal or draw: the pending discard goes to its owner's pile.
+void LayPendingDiscard() { LayIntoPile(LastDiscardSeat, LastTileImage); }
 
 int TakeFromHead() {
   const int image = WallHead;

@@ -25,12 +25,14 @@
 #include "data/seat_record.h"
 #include "data/seating_state.h"
 #include "data/startup_state.h"
+#include "data/table_state.h"
 #include "platform/errors.h"
 #include "platform/text.h"
 #include "platform/window_messages.h"
 #include "settlement/prop_plugin.h"
 #include "support/scripted_prop_component.h"
 #include "table_client_fixture.h"
+#include "window/talk_form.h"
 
 using testsupport::PlayerLine;
 using testsupport::ProcessEnded;
@@ -486,7 +488,16 @@ TEST_F(LobbyDispatchTest, WhatResetTableClearsAndKeeps) {
   form->Chat.SetText("hello");
   form->lbwealth.SetVisible(true);
   form->Words.SetVisible(true);
+  mj::Talk().Text1.AddItem(" old table's chat");
+  mj::WallTilesShown = 40;
+  mj::TableStateLoaded = -1;
+  mj::PendingTableState.count = 2;
   mj::ResetTable();
+  EXPECT_EQ(mj::Talk().Text1.ListCount(), 0) << "the next table must not read this one's chat";
+  mj::UnloadTalk();
+  EXPECT_EQ(mj::WallTilesShown, 0);
+  EXPECT_EQ(mj::TableStateLoaded, 0);
+  EXPECT_EQ(mj::PendingTableState.count, 0);
   EXPECT_TRUE(p.Nickname.empty());
   EXPECT_EQ(p.Coins, 0);
   EXPECT_EQ(p.Wins, 0);

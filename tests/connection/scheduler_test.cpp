@@ -424,3 +424,24 @@ TEST_F(SchedulerTest, ATickInsideADispatchDoesNotTakeAFrame) {
 }
 
 }  // namespace
+
+TEST_F(SchedulerTest, TheTickThatLeavesASilentTableEndsThereWithTheSchedulerOff) {
+  plat::MessageWindow lobby;
+  lobby.Bind("Quorrin山庄");
+  Connect();
+  mj::SeatRecord[0].SeatCode = 8;
+  mj::InGame = -1;
+  mj::HoldCode21 = -1;
+  LastSocket().PeerSend(Frame(21, 2));
+  loop.Advance(3 * kTick);
+  ASSERT_TRUE(dispatched.empty()) << "held";
+  // The next receive run is the 5,000th without a frame: the table is left,
+  // which clears the hold; the frame must not reach the table just left.
+  mj::SilentRuns = 4999;
+  loop.Advance(3 * kTick);
+  EXPECT_TRUE(dispatched.empty());
+  EXPECT_FALSE(form->TimerBong.Enabled());
+  EXPECT_EQ(mj::ReceiveOn, 0);
+  loop.Advance(20 * kTick);
+  EXPECT_TRUE(dispatched.empty());
+}

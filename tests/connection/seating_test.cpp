@@ -240,6 +240,21 @@ TEST_F(SeatingTest, EachSeatFieldGoesToItsSeatOrNowhere) {
   }
 }
 
+// After a login the own seat code is 0 until the seat names arrive: the
+// waiting players' seat-less frames must not be taken for the own record.
+TEST_F(SeatingTest, SeatLessPlayersAtAFreshTableAreSeatedBeforeTheOwnSeatIsKnown) {
+  testsupport::RecordingLobby lobby("lobby");
+  mj::SeatRecord[0].name = "me";
+  Player({.seat = 15, .login = "me", .nickname = "Me"});
+  form->SetWindowState(plat::kWindowMinimized);
+  for (int n = 1; n <= 3; ++n)
+    Player({.seat = 0, .login = "p" + std::to_string(n), .nickname = "P" + std::to_string(n)});
+  for (int r = 1; r <= 3; ++r) EXPECT_EQ(mj::SeatRecord[r].name, "p" + std::to_string(r)) << r;
+  EXPECT_EQ(mj::PlayerInfo[0].Nickname, "Me");
+  EXPECT_EQ(mj::OtherPlayerCount, 3);
+  EXPECT_EQ(form->WindowState(), plat::kWindowNormal) << "the third player brings the table up";
+}
+
 TEST_F(SeatingTest, TheThirdOtherPlayerBringsTheTableUpOncePerLoginAndAnnouncesTheStart) {
   testsupport::RecordingLobby lobby("lobby");
   mj::SeatRecord[0].SeatCode = 4;

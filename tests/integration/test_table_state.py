@@ -1,0 +1,145 @@
+"""The real client logs in to a table whose hand is in progress: the scripted
+server seats it, starts the hand and sends the table-state group, from which
+the client rebuilds melds, set-aside tiles, face-down hands, the wall and every
+discard pile. A picture at both scales; then a player leaves (code 21 and the
+table-status kind 1): the exit notice and the system line appear, and the next
+discard and draw continue the piles."""
+
+import os
+import shutil
+import signal
+import subprocess
+import time
+
+import clienttest
+from clienttest import TableClientCase, player_line, png_size
+
+# Seat codes 8 east, 4 south (the own seat), 2 west, 1 north.
+SEATS = [(8, "east1", "东家", "m3", 1), (4, "alice", "爱丽丝", "w2", 0),
+         (2, "west1", "西家", "m5", 1), (1, "north1", "北家", "w8", 0)]
+RED = 0x15
+
+# A consistent hand in progress: 70 tiles drawn from the head and 2 from the
+# tail (the replacements of the own red dragon and of north's gang); 54 tiles
+# in the hands, so 18 discards.
+HEAD, TAIL_INDEX = 70, 133
+STATE = {
+    4: ([RED, 0x43, 0x43, 0x43], [0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x11], 5),
+    8: ([0x21, 0x22, 0x23], [0x41, 0x42, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x12, 0x13], 5),
+    2: ([], [0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x31, 0x32, 0x33, 0x14, 0x16, 0x17, 0x17], 4),
+    1: ([0x87, 0x87, 0x87, 0x87], [0x21, 0x21, 0x22, 0x22, 0x23, 0x23, 0x24, 0x24, 0x25, 0x25], 4),
+}
+
+
+def coins_hex(amount: int) -> str:
+    return amount.to_bytes(8, "little").hex()
+
+
+def pairs_hex(exposed, concealed) -> str:
+    return bytes(b for t in exposed for b in (0x20, t)).hex() + bytes(b for t in concealed for b in (0x10, t)).hex()
+
+
+def server_script() -> str:
+    lines = ["wait login", "send code=MSG_LOGIN v=0,8,0,1"]
+    for code, login, _, _, _ in SEATS:
+        lines.append(f'send code=MSG_SEAT_NAME seat={code} payload@16="text:{login}"')
+    for code, login, nick, face, sex in SEATS:
+        seat = 15 if login == "alice" else code
+        lines.append(f'send code=MSG_PLAYER_INFO seat={seat} payload@16="text:{nick}" '
+                     f'payload@48="text:{face}" byte64={sex} payload@96={coins_hex(5000)} '
+                     f'payload@112="text:一级" payload@168="text:{login}" payload@184="text:新手"')
+    # East deals, the wild tile 0x25 (5条).
+    lines.append("send code=MSG_HAND_HEADER seat=8 v=3,5,37,0")
+    lines.append("send code=MSG_HAND_START seat=8 v=3,5,2,4")
+    lines.append("sleep 4")
+    for seat, (exposed, concealed, discards) in STATE.items():
+        lines.append(f"send code=MSG_SEAT_STATE seat={seat} byte7={discards} v=0,{HEAD},0,{TAIL_INDEX} "
+                     f"payload@16={pairs_hex(exposed, concealed)}")
+    lines.append("sleep 5")
+    # North leaves the table, then the status names the seats still there
+    # (and stops the continue countdown the player-left frame started).
+    lines.append('send code=MSG_PLAYER_LEFT payload@16="text:north1"')
+    lines.append("send code=MSG_TABLE_STATUS seat=14 v=0,0,0,1")
+    lines.append("sleep 4")
+    # East discards, west draws: the discard goes to east's pile after its five.
+    lines.append("send code=MSG_DISCARD seat=8 v3=0x13")
+    lines.append("send code=MSG_DRAW seat=2 v3=0x34")
+    lines.append("sleep 30")
+    # The server hands out its token in every frame; the client echoes the latest.
+    return "\n".join(line + " token=0102" if line.startswith("send ") else line for line in lines) + "\n"
+
+
+class TableStateCase(TableClientCase):
+    prefix = "mjts-"
+
+    def setUp(self):
+        super().setUp()
+        import lobbylink
+        self.lobby = lobbylink.Window("Quorrin山庄", lobbylink.open_folder(self.env))
+
+    def tearDown(self):
+        self.lobby.close()
+        super().tearDown()
+
+    def wait_for(self, path, pattern, timeout, count=1):
+        end = time.time() + timeout
+        while time.time() < end:
+            if os.path.exists(path):
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    hits = [line for line in f if pattern in line]
+                if len(hits) >= count:
+                    return hits[count - 1]
+            time.sleep(0.1)
+        self.fail(f"{pattern!r} did not appear {count} times in {path}")
+
+    def snapshot(self, client, err_path, n):
+        os.kill(client.pid, signal.SIGUSR1)
+        state = self.wait_for(err_path, "SNAPSHOT state", 10, count=n)
+        shot = os.path.join(self.tmp, f"snapshot-{n}.png")
+        self.assertTrue(os.path.exists(shot), "no snapshot")
+        return shot, state
+
+    def keep(self, path, name):
+        keep = os.environ.get("MJ_KEEP_SNAPSHOTS")
+        if keep and os.path.exists(path):
+            shutil.copy(path, os.path.join(keep, name))
+
+    def run_table(self, width, height):
+        env = dict(self.screen(width, height), MJ_SNAPSHOT_DIR=self.tmp)
+        _, port, log = self.start_server(server_script(), timeout=60, log_name=f"server-{width}.log")
+        err_path = os.path.join(self.tmp, f"client-{width}.err")
+        with open(err_path, "w") as err:
+            client = subprocess.Popen([clienttest.ARGS.client, player_line(port, "测试房间")], env=env,
+                                      stdout=subprocess.DEVNULL, stderr=err)
+        self.procs.append(client)
+
+        self.wait_for(log, "MSG_SEAT_STATE", 30, count=4)  # the group's last frame
+        time.sleep(1.5)
+        shot, state = self.snapshot(client, err_path, 1)
+        self.keep(shot, f"table-state-{width}x{height}.png")
+        # Every tile is on the table: the hands and piles hold the 72 drawn,
+        # the wall the other 64.
+        self.assertIn("tiles=136 ", state)
+        self.assertIn("notice= ", state)
+        self.assertEqual(png_size(shot), (1040, 796) if width > 1024 else (width, height))
+
+        self.wait_for(log, "MSG_DRAW", 30)
+        time.sleep(2.5)
+        shot, state = self.snapshot(client, err_path, 2)
+        self.keep(shot, f"table-state-left-{width}x{height}.png")
+        self.keep(os.path.join(self.tmp, "snapshot-2-notice.png"), f"table-state-notice-{width}x{height}.png")
+        self.assertIn("notice=有玩家退出了游戏！游戏结束！", state)
+        self.assertIn("sysmsg=北家退出了游戏 ", state)
+        self.assertIn("tiles=136 ", state, "the discard went to a pile and the draw took a wall tile")
+        with open(err_path, encoding="utf-8", errors="replace") as f:
+            self.assertNotIn("rejected", f.read())
+
+    def test_a_hand_in_progress_rebuilt_at_full_scale(self):
+        self.run_table(1280, 1024)
+
+    def test_a_hand_in_progress_rebuilt_at_small_scale(self):
+        self.run_table(800, 600)
+
+
+if __name__ == "__main__":
+    clienttest.main()

@@ -1,0 +1,484 @@
+// The table-state group (code 40) and the discard piles it rebuilds: each
+// seat's set-aside tiles, melds and face-down hand, the wall's head and tail,
+// the piles at both scales, frames that cannot be a legal hand, and what the
+// next draw finds.
+#include "connection/table_state_msg.h"
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "data/player_info.h"
+#include "data/table_state.h"
+#include "table/side_discards.h"
+#include "table/tile_flow.h"
+#include "table/tile_flow_fixture.h"
+
+namespace {
+
+using testsupport::kEast;
+using testsupport::kNorth;
+using testsupport::kSouth;
+using testsupport::kWest;
+using testsupport::Tiao;
+using testsupport::Tong;
+using testsupport::Wan;
+
+constexpr int kRed = 0x15;  // the red dragon
+constexpr int kConcealed = 1, kExposed = 2;
+
+struct SeatState {
+  int seat;
+  std::vector<std::pair<int, int>> pairs;  // (kind, tile)
+  int discards = 0;
+  int head = 0;
+  int tail = 135;
+};
+
+// n concealed tiles 1..9 of a suit, over again.
+std::vector<std::pair<int, int>> Concealed(int n, int suit = 0x80) {
+  std::vector<std::pair<int, int>> out;
+  for (int i = 0; i < n; ++i) out.push_back({kConcealed, suit + 1 + i % 9});
+  return out;
+}
+std::vector<std::pair<int, int>> Exposed(std::vector<int> tiles) {
+  std::vector<std::pair<int, int>> out;
+  for (int t : tiles) out.push_back({kExposed, t});
+  return out;
+}
+template <typename... L>
+std::vector<std::pair<int, int>> Join(L... lists) {
+  std::vector<std::pair<int, int>> out;
+  (out.insert(out.end(), lists.begin(), lists.end()), ...);
+  return out;
+}
+
+class TableStateTest : public testsupport::TileFlowFixture {
+ protected:
+  // The own seat east with the wall head at 110 and the tail two before it.
+  void Prepare(float scale = 1.0f) {
+    Open(scale);
+    mj::WallHead = 110;
+    mj::WallTail = 108;
+    mj::WildTile = Tiao(9);
+  }
+  static mj::MessageFrame Frame(const SeatState& s) {
+    mj::MessageFrame f;
+    f.Fill(0);
+    f[3] = 40;
+    f[6] = static_cast<uint8_t>(s.seat);
+    f[7] = static_cast<uint8_t>(s.discards);
+    f[11] = static_cast<uint8_t>(s.head);
+    f[15] = static_cast<uint8_t>(s.tail);
+    for (std::size_t i = 0; i < s.pairs.size() && i < 24; ++i) {
+      f[16 + 2 * static_cast<long long>(i)] = static_cast<uint8_t>(s.pairs[i].first << 4);
+      f[17 + 2 * static_cast<long long>(i)] = static_cast<uint8_t>(s.pairs[i].second);
+    }
+    return f;
+  }
+  static void Send(const mj::MessageFrame& f) {
+    mj::Msg = f;
+    mj::info.code = f[3];
+    mj::info.seatBit = f[6] & 15;
+    mj::info.byte7 = f[7];
+    for (int i = 0; i <= 3; ++i) mj::info.value[i] = f[9 + 2 * i];
+    mj::HandleSeatState(mj::info);
+  }
+  static void Send(const SeatState& s) { Send(Frame(s)); }
+  // The own seat's frame and three empty ones: a whole group.
+  static void SendOwn(const std::vector<std::pair<int, int>>& pairs) {
+    Send({kEast, pairs, 0, 100});
+    for (int seat : {kSouth, kWest, kNorth}) Send({seat, {}, 0, 100});
+  }
+
+  // A consistent hand in progress: 60 tiles drawn from the head and one from
+  // the tail (the own red dragon's replacement); 53 tiles in the hands, so
+  // 8 discards, two per seat.
+  void SendConsistentGroup(int discardsPerSeat = 2) {
+    Send({kEast, Join(Exposed({kRed, 0x43, 0x43, 0x43}), Concealed(10)), discardsPerSeat, 60, 134});
+    Send({kSouth, Concealed(13, 0x40), discardsPerSeat, 60, 134});
+    Send({kWest, Concealed(13, 0x20), discardsPerSeat, 60, 134});
+    Send({kNorth, Concealed(13), discardsPerSeat, 60, 134});
+  }
+
+  std::set<int> VisibleImages() const {
+    std::set<int> out;
+    for (int i = 0; i <= 135; ++i)
+      if (Img(i).Visible()) out.insert(i);
+    return out;
+  }
+  // Every image a seat's slots and set-asides name.
+  static std::vector<int> HandImages() {
+    std::vector<int> out;
+    for (int r = 0; r <= 3; ++r) {
+      for (int k = 0; k <= 17; ++k)
+        if (mj::SeatRecord[r].Slot[k].image >= 0) out.push_back(mj::SeatRecord[r].Slot[k].image);
+      for (int k = 0; k < mj::SeatRecord[r].RedDragonSetAside; ++k) out.push_back(mj::SetAsideImages(r, k));
+      for (int k = 0; k < mj::SeatRecord[r].WildSetAside; ++k) out.push_back(mj::SetAsideImages(r, 4 + k));
+    }
+    return out;
+  }
+};
+
+TEST_F(TableStateTest, TheOwnSeatsSetAsideMeldAndFaceDownHandAtBothScales) {
+  for (float scale : {1.0f, 0.78125f}) {
+    SCOPED_TRACE(scale);
+    Prepare(scale);
+    mj::PlayerInfo[0].FaceUp = -1;
+    SendConsistentGroup();
+    const mj::SeatRec& own = mj::SeatRecord[0];
+    auto S = [scale](double v) { return plat::RoundToChecked<int16_t>(v * scale); };
+    const double lyingW = S(45), lyingH = S(56), standW = S(48);
+
+    EXPECT_EQ(mj::PlayerInfo[0].FaceUp, 0);
+    ASSERT_EQ(own.RedDragonSetAside, 1);
+    EXPECT_EQ(mj::SetAsideImages(0, 0), 110);
+    EXPECT_EQ(PictureOf(110), 4) << "the red dragon's face";
+    EXPECT_EQ(Img(110).Left(), own.HandX);
+    EXPECT_EQ(Img(110).Top(), own.HandY);
+    EXPECT_EQ(Img(110).Width(), lyingW);
+    EXPECT_EQ(Img(110).Height(), lyingH);
+    for (int q = 1; q <= 3; ++q) {
+      EXPECT_EQ(own.Slot[q].image, 110 + q) << q;
+      EXPECT_EQ(own.Slot[q].tile, 0x43) << q;
+      EXPECT_EQ(own.Slot[q].state, mj::kSlotPeng) << q;
+      EXPECT_EQ(Img(110 + q).Left(), own.HandX + (lyingW - 2) * q) << q;
+      EXPECT_EQ(PictureOf(110 + q), 9 * 2 + 3 - 1) << q;
+    }
+    EXPECT_EQ(own.MeldEnd, 6);
+    EXPECT_EQ(own.FirstConcealed, 7);
+    EXPECT_EQ(own.ConcealedCount, 10);
+    for (int s = 7; s <= 16; ++s) {
+      EXPECT_EQ(own.Slot[s].image, 114 + s - 7) << s;
+      EXPECT_EQ(PictureOf(114 + s - 7), 7) << "face down, the own seat's too";
+      EXPECT_EQ(Img(114 + s - 7).Left(), own.HandX + standW * s) << s;
+      EXPECT_TRUE(Img(114 + s - 7).Visible());
+    }
+    EXPECT_EQ(own.Slot[7].tile, Tong(1)) << "the slot keeps the code of a tile shown face down";
+
+    // The side seats' concealed tiles step half a standing width down or up.
+    const mj::SeatRec& left = mj::SeatRecord[1];
+    const int s = left.FirstConcealed;
+    EXPECT_FLOAT_EQ(Img(left.Slot[s].image).Top(), static_cast<float>(left.HandY + S(35) * s * 0.5));
+    EXPECT_EQ(Img(left.Slot[s].image).Left(), left.HandX - 5 * s);
+    EXPECT_EQ(PictureOf(left.Slot[s].image), 43);
+    const mj::SeatRec& right = mj::SeatRecord[3];
+    EXPECT_FLOAT_EQ(Img(right.Slot[4].image).Top(), static_cast<float>(right.HandY - S(35) * 5 * 0.5));
+    EXPECT_EQ(PictureOf(right.Slot[4].image), 115);
+    EXPECT_EQ(mj::TableStateLoaded, -1);
+  }
+}
+
+TEST_F(TableStateTest, AConsistentGroupUsesEachImageOnceAndKeepsTheRemainingWallWhole) {
+  Prepare();
+  SendConsistentGroup();
+  // Drawn: head images 110..135 and 0..33, and the tail's first image 108.
+  const std::vector<int> hands = HandImages();
+  std::set<int> used(hands.begin(), hands.end());
+  EXPECT_EQ(used.size(), hands.size()) << "no image laid twice in the hands";
+  EXPECT_EQ(hands.size(), 53u);
+  for (int i = 34; i <= 109; ++i) {
+    if (i == 108) continue;
+    EXPECT_EQ(used.count(i), 0u) << "wall image " << i << " in a hand";
+    EXPECT_TRUE(Img(i).Visible()) << i;
+    EXPECT_EQ(PictureOf(i), 36 * (i / 34) + 8) << i;
+  }
+  EXPECT_EQ(mj::WallHead, 34) << "the next draw takes the remaining wall's first tile";
+  EXPECT_EQ(mj::WallTail, 109) << "one tail draw from 108";
+  // Every discard was laid, from drawn images only: 8 tiles, ending with the
+  // tail's drawn image.
+  EXPECT_EQ(mj::WallTilesShown, 61);
+  EXPECT_EQ(VisibleImages().size(), 136u) << "every tile is on the table";
+  EXPECT_EQ(mj::SeatRecord[3].PileY, plat::RoundToChecked<int16_t>(438 - 2 * (35 - 17))) << "the right pile holds 2";
+  EXPECT_EQ(mj::RightDiscardCount, 2);
+  EXPECT_EQ(mj::RightDiscardImages[1], 108);
+  EXPECT_EQ(PictureOf(108), 116);
+  EXPECT_EQ(mj::LastTileImage, -1) << "nothing is pending after a rebuild";
+}
+
+TEST_F(TableStateTest, TheNextDrawDoesNotLayTheLastPileTileAgain) {
+  Prepare();
+  SendConsistentGroup();
+  const int lastPile = mj::RightDiscardImages[1];
+  const double x = Img(lastPile).Left(), y = Img(lastPile).Top();
+  const int pileY = mj::SeatRecord[3].PileY;
+  plat::FixedArray<plat::Int16, 0, 3> tiles;
+  tiles[3] = Wan(5);
+  mj::DrawTiles(kSouth, 1, tiles);
+  EXPECT_EQ(Img(lastPile).Left(), x);
+  EXPECT_EQ(Img(lastPile).Top(), y);
+  EXPECT_EQ(mj::SeatRecord[3].PileY, pileY);
+  EXPECT_EQ(mj::RightDiscardCount, 2);
+  EXPECT_EQ(mj::SeatRecord[1].Slot[mj::SeatRecord[1].FirstConcealed + 13].image, 34) << "the draw took the wall head";
+}
+
+TEST_F(TableStateTest, SetAsideTilesAndMeldsByTheirRules) {
+  struct Case {
+    const char* what;
+    int wild;
+    std::vector<std::pair<int, int>> pairs;
+    int reds, wilds;
+    std::vector<int> states;  // slots 1.. of the own seat
+    int concealed;
+  };
+  const Case cases[] = {
+      {"two adjacent red dragons are both set aside", Tiao(9), Exposed({kRed, kRed, Wan(1), Wan(1), Wan(1)}), 2, 0,
+       {3, 3, 3}, 0},
+      {"a red dragon as the wild tile is set aside as a red dragon", kRed, Exposed({kRed, Tiao(9)}), 1, 0, {0}, 0},
+      {"the wild tile", Tiao(9), Exposed({Tiao(9), Tiao(9)}), 0, 2, {}, 0},
+      {"a concealed red dragon stays in the hand", Tiao(9), {{kConcealed, kRed}, {kConcealed, Tiao(9)}}, 0, 0, {}, 2},
+      {"fewer than three equal tiles mark no peng", Tiao(9), Exposed({Wan(1), Wan(1)}), 0, 0, {0, 0}, 0},
+      {"other kinds are skipped", Tiao(9), {{3, Wan(1)}, {0, Wan(2)}, {15, Wan(3)}}, 0, 0, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prepare();
+    mj::WildTile = c.wild;
+    SendOwn(c.pairs);
+    const mj::SeatRec& own = mj::SeatRecord[0];
+    EXPECT_EQ(own.RedDragonSetAside, c.reds);
+    EXPECT_EQ(own.WildSetAside, c.wilds);
+    EXPECT_EQ(own.MeldEnd, 3 + static_cast<int>(c.states.size()));
+    for (std::size_t k = 0; k < c.states.size(); ++k)
+      EXPECT_EQ(own.Slot[1 + static_cast<long long>(k)].state, c.states[k]) << k;
+    EXPECT_EQ(own.ConcealedCount, c.concealed);
+    if (c.reds == 2) {
+      EXPECT_EQ(Img(mj::SetAsideImages(0, 1)).Top(), Img(mj::SetAsideImages(0, 0)).Top() - 18) << "the second higher";
+      EXPECT_EQ(Img(mj::SetAsideImages(0, 1)).Left(), Img(mj::SetAsideImages(0, 0)).Left());
+    }
+    if (c.wilds == 2) {
+      EXPECT_EQ(mj::SetAsideImages(0, 4), 110);
+      EXPECT_EQ(mj::SetAsideImages(0, 5), 111);
+      EXPECT_EQ(PictureOf(110), 9 * 1 + 9 - 1) << "the wild tile's face";
+      EXPECT_EQ(Img(110).Left(), own.HandX + 45 - 2) << "beside the hand's origin, a lying width on";
+    }
+  }
+}
+
+TEST_F(TableStateTest, AChiEndingOnAThreeBesideAPengOfThreesStacksTheFourthThreeAsAGang) {
+  Prepare();
+  SendOwn(Exposed({Wan(3), Wan(3), Wan(1), Wan(2), Wan(3), Wan(3)}));
+  const mj::SeatRec& own = mj::SeatRecord[0];
+  // Sorted 1 2 3 3 3 3: five slots, the last 3 over the second 3 (slot 4).
+  EXPECT_EQ(own.MeldEnd, 3 + 5);
+  EXPECT_EQ(own.FirstConcealed, 4 + 5);
+  const int second = own.Slot[4].image;
+  const int top = 110 + 5;
+  EXPECT_EQ(second, 113);
+  EXPECT_EQ(Img(top).Left(), Img(second).Left());
+  EXPECT_EQ(Img(top).Top(), Img(second).Top() - 17);
+  EXPECT_GT(ZOf(top), ZOf(second));
+  EXPECT_EQ(own.Slot[1].state, 0) << "the chi keeps its states";
+  EXPECT_EQ(own.Slot[2].state, 0);
+  for (int q = 3; q <= 5; ++q) EXPECT_EQ(own.Slot[q].state, mj::kSlotPeng) << q;
+}
+
+TEST_F(TableStateTest, TheTailCursorAndTheTailStackByTheTailDraws) {
+  struct Case {
+    const char* what;
+    int head, tailStart, tailIndex;
+    int wallTail;
+    int shown, hidden;  // the image after or before the tail cursor
+  };
+  // The hand start's tail is its head less two (head 110 here, or 4 for a
+  // tail at 2).
+  const Case cases[] = {
+      {"nothing drawn from the tail", 20, 108, 135, 108, 109, -1},
+      {"one drawn: the cursor one on, the drawn tile hidden", 20, 108, 134, 109, -1, 108},
+      {"two drawn", 20, 108, 133, 106, 107, -1},
+      {"the wall wraps from 135 to 0", 20, 2, 135, 2, 3, -1},
+      {"the first image is the tail image itself", 134, 108, 135, 108, 109, -1},
+      {"one tile left, after whole tail stacks", 133, 108, 133, 106, 107, -1},
+      {"every tile drawn: no wall at all", 134, 108, 133, 106, -1, -1},
+      {"every tile drawn, an odd number from the tail", 135, 108, 134, 109, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prepare();
+    mj::WallHead = (c.tailStart + 2) % 136;
+    mj::WallTail = c.tailStart;
+    for (int seat : {kEast, kSouth, kWest, kNorth}) Send({seat, {}, 0, c.head, c.tailIndex});
+    EXPECT_EQ(mj::WallTail, c.wallTail);
+    if (c.shown >= 0) {
+      EXPECT_TRUE(Img(c.shown).Visible());
+    }
+    if (c.hidden >= 0) {
+      EXPECT_FALSE(Img(c.hidden).Visible());
+    }
+    const int first = (c.tailStart + 2 + c.head) % 136;
+    const int left = 136 - c.head - (135 - c.tailIndex);
+    EXPECT_EQ(VisibleImages().size(), static_cast<std::size_t>(left)) << "the tiles still in the wall";
+    if (left > 0) {
+      EXPECT_TRUE(Img(first).Visible());
+    }
+    EXPECT_EQ(mj::WallHead, first);
+  }
+}
+
+TEST_F(TableStateTest, TheGroupTakesTheMostHeadDrawsAndTheFewestLeftAtTheTail) {
+  Prepare();
+  Send({kEast, {}, 0, 10, 130});
+  Send({kSouth, {}, 0, 30, 135});
+  Send({kWest, {}, 0, 20, 120});
+  Send({kNorth, {}, 0, 5, 133});
+  EXPECT_EQ(mj::HeadTilesTaken, 30);
+  EXPECT_EQ(mj::TailIndex, 120);
+  EXPECT_EQ(mj::WallHead, (110 + 30) % 136);
+}
+
+TEST_F(TableStateTest, AGroupCountsItsOwnFramesAndASeatNamedAgainReplacesItsFrame) {
+  Prepare();
+  mj::SeatFrameCount = 5;  // as the player-information group leaves it
+  Send({kEast, Concealed(13)});
+  Send({kEast, Concealed(5), 3});
+  Send({kSouth, {}});
+  Send({kWest, {}});
+  EXPECT_EQ(mj::TableStateLoaded, 0) << "three seats so far";
+  Send({kNorth, {}});
+  EXPECT_EQ(mj::TableStateLoaded, -1);
+  EXPECT_EQ(mj::SeatFrameCount, 5) << "not touched";
+  EXPECT_EQ(mj::SeatRecord[0].ConcealedCount, 5) << "laid once, from the later frame";
+  EXPECT_EQ(mj::DiscardCounts[0], 3);
+
+  // A second group in the process starts from nothing.
+  Prepare();
+  mj::TableStateLoaded = -1;
+  mj::WallTilesShown = 77;
+  Send({kEast, Concealed(2)});
+  EXPECT_EQ(mj::TableStateLoaded, 0) << "not loaded while a group is received";
+  Send({kSouth, {}});
+  Send({kWest, {}});
+  Send({kNorth, {}});
+  EXPECT_EQ(mj::SeatRecord[0].Slot[4].image, 110);
+}
+
+TEST_F(TableStateTest, AFrameThatCannotBeALegalHandIsRejectedWhole) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> pairs;
+  };
+  std::vector<int> four;
+  for (int m = 1; m <= 4; ++m) four.insert(four.end(), {Wan(m), Wan(m), Wan(m)});
+  const Case cases[] = {
+      {"a 15th concealed tile", Concealed(15)},
+      {"a fifth red dragon", Exposed({kRed, kRed, kRed, kRed, kRed})},
+      {"a fifth wild tile", Exposed({Tiao(9), Tiao(9), Tiao(9), Tiao(9), Tiao(9)})},
+      {"four melds and three concealed", Join(Exposed(four), Concealed(3))},
+      {"six melds", Exposed({Wan(1), Wan(1), Wan(1), Wan(2), Wan(2), Wan(2), Wan(4), Wan(4), Wan(4), Wan(5), Wan(5),
+                             Wan(5), Wan(6), Wan(6), Wan(6), Wan(7), Wan(7), Wan(7)})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prepare();
+    const std::set<int> before = VisibleImages();
+    EXPECT_NO_THROW(Send({kEast, c.pairs, 5}));
+    EXPECT_EQ(mj::PendingTableState.count, 0) << "not counted";
+    EXPECT_EQ(mj::DiscardCounts[0], 0);
+    for (int seat : {kSouth, kWest, kNorth}) Send({seat, {}});
+    EXPECT_EQ(mj::TableStateLoaded, 0) << "three seats";
+    EXPECT_EQ(mj::SeatRecord[0].ConcealedCount, 0);
+    EXPECT_EQ(mj::SeatRecord[0].MeldEnd, 3);
+    EXPECT_EQ(mj::SeatRecord[0].RedDragonSetAside, 0);
+    EXPECT_EQ(VisibleImages(), before);
+  }
+
+  // The largest legal hands fit: four melds with one tile, or two on the turn.
+  Prepare();
+  Send({kEast, Join(Exposed(four), Concealed(2))});
+  EXPECT_EQ(mj::PendingTableState.count, 1);
+  EXPECT_EQ(mj::SeatRecord[0].Slot[17].image, -1) << "laid at the group's end";
+}
+
+TEST_F(TableStateTest, DiscardCountsAreClampedToTheTilesThatExist) {
+  Prepare();
+  Send({kNorth, Concealed(13), 255, 135, 135});
+  EXPECT_EQ(mj::DiscardCounts[3], 136 - 13);
+  for (int seat : {kEast, kSouth, kWest}) Send({seat, {}, 0, 135, 135});
+  EXPECT_LE(mj::RightDiscardCount, 135);
+  EXPECT_EQ(mj::RightDiscardCount, 135 - 13) << "every drawn image but the hand's";
+}
+
+class PilesTest : public TableStateTest {
+ protected:
+  // Lays the piles alone from WallHead 0 with `drawn` images to hand out.
+  void Lay(std::vector<int> counts, int drawn, int shown = 0) {
+    mj::WallHead = 0;
+    mj::HeadTilesTaken = static_cast<int16_t>(drawn);
+    mj::TailIndex = 135;
+    mj::WallTilesShown = static_cast<int16_t>(shown);
+    for (int r = 0; r <= 3; ++r) mj::DiscardCounts[r] = static_cast<int16_t>(counts[static_cast<std::size_t>(r)]);
+    mj::SideLayDiscards();
+  }
+};
+
+TEST_F(PilesTest, EachSeatsPileInRowsOfEightAtBothScales) {
+  struct Case {
+    float scale;
+    int seat;
+    double w, h;
+    double dx2, dy2;  // the second tile's place relative to the first
+    double dx9, dy9;  // the ninth tile's, which starts the next row or column
+  };
+  const Case cases[] = {
+      {1.0f, 0, 36, 50, 36, 0, 0, -32},       {1.0f, 1, 48, 35, -5, 18, 43, 0},
+      {1.0f, 2, 30, 36, -30, 0, 0, 22},       {1.0f, 3, 48, 35, -5, -18, -43, 0},
+      {0.78125f, 0, 28, 39, 28, 0, 0, -25},   {0.78125f, 1, 38, 27, -5, 14, 34, 0},
+      {0.78125f, 2, 23, 28, -23, 0, 0, 17},   {0.78125f, 3, 38, 27, -5, -14, -34, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.scale) + " seat " + std::to_string(c.seat));
+    Prepare(c.scale);
+    std::vector<int> counts(4, 0);
+    counts[static_cast<std::size_t>(c.seat)] = 9;
+    Lay(counts, 100);
+    EXPECT_EQ(Img(0).Width(), c.w);
+    EXPECT_EQ(Img(0).Height(), c.h);
+    EXPECT_EQ(PictureOf(0), 36 * c.seat + 8);
+    EXPECT_TRUE(Img(8).Visible());
+    EXPECT_EQ(Img(1).Left() - Img(0).Left(), c.dx2);
+    EXPECT_EQ(Img(1).Top() - Img(0).Top(), c.dy2);
+    EXPECT_EQ(Img(8).Left() - Img(0).Left(), c.dx9);
+    EXPECT_EQ(Img(8).Top() - Img(0).Top(), c.dy9);
+    EXPECT_EQ(mj::LastTileImage, 8);
+    EXPECT_EQ(mj::LastDiscardSeat, c.seat);
+    EXPECT_EQ(mj::WallTilesShown, 9);
+  }
+}
+
+TEST_F(PilesTest, TheRightPileRestacksItsNewestColumnOnly) {
+  Prepare();
+  Lay({0, 0, 0, 9}, 100);
+  ASSERT_EQ(mj::RightDiscardCount, 9);
+  for (int k = 0; k + 1 < 8; ++k) EXPECT_GT(ZOf(k), ZOf(k + 1)) << "the earlier tile covers the later: " << k;
+  EXPECT_GT(ZOf(8), ZOf(0)) << "the new column covers the first";
+}
+
+TEST_F(PilesTest, LayingStopsWhenTheDrawnImagesRunOut) {
+  struct Case {
+    const char* what;
+    std::vector<int> counts;
+    int drawn, shown;
+    int laid;
+  };
+  const Case cases[] = {
+      {"all counts 0", {0, 0, 0, 0}, 50, 10, 0},
+      {"the offset already at the drawn tiles", {3, 3, 3, 3}, 10, 10, 0},
+      {"inside the bottom seat's pile: the others get none", {20, 2, 2, 2}, 10, 0, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prepare();
+    mj::LastTileImage = 77;
+    const std::set<int> before = VisibleImages();
+    Lay(c.counts, c.drawn, c.shown);
+    EXPECT_EQ(mj::WallTilesShown, c.shown + c.laid);
+    EXPECT_EQ(VisibleImages().size(), before.size() + static_cast<std::size_t>(c.laid));
+    if (c.laid == 0) {
+      EXPECT_EQ(mj::LastTileImage, 77) << "the last discard is kept";
+    }
+    EXPECT_EQ(mj::RightDiscardCount, 0);
+    EXPECT_EQ(mj::UnitSizeX[2], 30) << "the discard sizes are set";
+  }
+}
+
+}  // namespace
