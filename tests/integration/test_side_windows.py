@@ -14,7 +14,7 @@ import time
 import unittest
 
 import clienttest
-from clienttest import TableClientCase, player_line, png_size
+from clienttest import TableClientCase, player_line, png_size, read_png
 
 SEATS = [(8, "east1", "东家", "m3", 1), (4, "alice", "爱丽丝", "w2", 0),
          (2, "west1", "西家", "m5", 1), (1, "north1", "北家", "w8", 0)]
@@ -104,13 +104,20 @@ class SideWindowsCase(TableClientCase):
         with open(path, encoding="utf-8", errors="replace") as f:
             return sum(1 for line in f if " RECV " in f" {line}" and f"wparam=0x{wparam:x}" in line)
 
+    @staticmethod
+    def complete_png(path):
+        try:
+            read_png(path)
+            return True
+        except Exception:
+            return False
+
     def shot(self, name):
         """The whole screen through the client's snapshot hook, kept under name."""
         self.shots += 1
         os.kill(self.pid, signal.SIGUSR1)
         path = os.path.join(self.tmp, f"screen-{self.shots}.png")
-        self.wait_until(lambda: os.path.exists(path) and os.path.getsize(path) > 0, 10, f"screen {name}")
-        time.sleep(0.3)
+        self.wait_until(lambda: self.complete_png(path), 20, f"screen {name}")
         kept = os.path.join(clienttest.ARGS.out, f"{name}-{self.width}x{self.height}.png")
         shutil.copy(path, kept)
         self.assertEqual(png_size(kept), (self.width, self.height))

@@ -70,6 +70,18 @@ class WebViewCase(TableClientCase):
         except ProcessLookupError:
             pass
 
+    @staticmethod
+    def read_when_written(path):
+        """The picture's rows once the client has finished writing it."""
+        end = time.time() + 10
+        while True:
+            time.sleep(0.3)
+            try:
+                return read_png(path)[2]
+            except Exception:
+                if time.time() > end:
+                    raise
+
     def banner_colour(self, path):
         """The screen's colour at the banner's middle once the client has had
         time to load the page (polled by screen pictures)."""
@@ -105,8 +117,7 @@ class WebViewCase(TableClientCase):
             wait = time.time() + 10
             while not (os.path.exists(shot) and os.path.getsize(shot) > 0) and time.time() < wait:
                 time.sleep(0.1)
-            time.sleep(0.3)
-            _, _, rows = read_png(shot)
+            rows = self.read_when_written(shot)
             colour = rows[BANNER_MIDDLE[1]][BANNER_MIDDLE[0]]
             if colour == (255, 0, 255):
                 break
