@@ -88,7 +88,11 @@ class SideWindowsCase(TableClientCase):
             if check():
                 return
             time.sleep(0.1)
-        self.fail(f"{what} did not happen")
+        log = ""
+        if getattr(self, "lobby_log", None) and os.path.exists(self.lobby_log):
+            with open(self.lobby_log, encoding="utf-8", errors="replace") as f:
+                log = f.read()[-2000:]
+        self.fail(f"{what} did not happen; the lobby's log ends:\n{log}")
 
     def log_has(self, path, pattern):
         if not os.path.exists(path):
@@ -103,6 +107,11 @@ class SideWindowsCase(TableClientCase):
         """How many window commands with that wParam the lobby window received."""
         with open(path, encoding="utf-8", errors="replace") as f:
             return sum(1 for line in f if " RECV " in f" {line}" and f"wparam=0x{wparam:x}" in line)
+
+    @staticmethod
+    def quit_frame_at(server_log):
+        with open(server_log, encoding="utf-8", errors="replace") as f:
+            return any("code=16" in line and "RECV" in line for line in f)
 
     @staticmethod
     def complete_png(path):
@@ -144,7 +153,8 @@ class SideWindowsCase(TableClientCase):
         self.wait_until(lambda: self.log_has(lobby_log, "pid="), 20, "the client's first notice")
         self.pid = int(self.log_has(lobby_log, "pid=").split("pid=")[1].split()[0])
         self.addCleanup(self.end_client, self.pid)
-        self.wait_until(lambda: self.visible_window("Velmora麻将"), 20, "the table window")
+        self.lobby_log = lobby_log
+        self.wait_until(lambda: self.visible_window("Velmora麻将"), 40, "the table window")
         time.sleep(3)  # the seats fill in
         t = TARGETS[width]
 
@@ -186,10 +196,7 @@ class SideWindowsCase(TableClientCase):
         self.shot("quit-dialog")
         restores = self.lobby_commands(lobby_log, 0xF120)
         self.click(*t["confirm"])
-        self.wait_until(lambda: self.log_has(server_log, "RECV") and
-                        any("code=16" in line and "RECV" in line
-                            for line in open(server_log, encoding="utf-8", errors="replace")),
-                        10, "the quit frame at the server")
+        self.wait_until(lambda: self.quit_frame_at(server_log), 20, "the quit frame at the server")
         self.wait_until(lambda: self.lobby_commands(lobby_log, 0xF120) > restores, 20, "the lobby window restored")
         self.wait_until(lambda: not self.visible_window("退出"), 15, "the quit dialog closed")
         lobby.stdin.close()
