@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Start-up time of the table client, whole process to its window shown, against
-# a bare Qt Widgets program that only shows a window of the same size; both on
-# Qt's offscreen platform with a screen of the given size. Prints the median of
-# several runs of each (after one warm-up run each) and their ratio.
+# Start-up of the table client, whole process to its window's first paint,
+# against a bare Qt Widgets program that shows a frameless window of the same
+# size and paints one line of Chinese text (so that it pays the font set-up
+# too); both on Qt's offscreen platform with a screen of the given size.
+# Prints the median, minimum and maximum time, the median processor time (user
+# and system, all threads: less disturbed by other work on the machine than the
+# wall-clock time) and the median peak memory (maximum resident set) of several
+# runs of each, after one warm-up run each, and the ratios.
 #   bench/startup_bench.sh [runs] [WIDTHxHEIGHT] [build folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-RUNS=${1:-21}
-SIZE=${2:-1024x768}
+RUNS=${1:-15}
+SIZE=${2:-1280x1024}
 BUILD=${3:-build}
 PROBE=$BUILD/benchgame/startup_probe
 BARE=$BUILD/bench/bare_window
@@ -34,28 +38,40 @@ with tempfile.TemporaryDirectory() as tmp:
         "bare": [bare, str(win_w), str(win_h)],
     }
     times = {name: [] for name in programs}
+    peaks = {name: [] for name in programs}
+    cpus = {name: [] for name in programs}
 
     def run(name):
         runtime = tempfile.mkdtemp(dir=tmp)  # private lock and lobby socket per run
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen:configfile=" + config,
                    XDG_RUNTIME_DIR=runtime, MJ_NONINTERACTIVE="1")
         t0 = time.perf_counter()
-        done = subprocess.run(programs[name], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        child = subprocess.Popen(programs[name], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(child.pid, 0)
         t = time.perf_counter() - t0
-        if done.returncode != 0:
-            sys.exit("%s ended with status %d" % (name, done.returncode))
-        return t
+        child.returncode = os.waitstatus_to_exitcode(status)
+        if child.returncode != 0:
+            sys.exit("%s ended with status %d" % (name, child.returncode))
+        return t, usage.ru_maxrss / 1024.0, usage.ru_utime + usage.ru_stime  # s, MiB, s
 
     for name in programs:
         run(name)  # warm-up: caches, fonts, shared libraries
     for _ in range(runs):
-        for name in programs:
-            times[name].append(run(name))
+        for name in programs:  # alternating, so that a busy spell hits both
+            t, peak, cpu = run(name)
+            times[name].append(t)
+            peaks[name].append(peak)
+            cpus[name].append(cpu)
 
 median = {name: statistics.median(t) * 1000 for name, t in times.items()}
-print("screen %s, %d runs each (median, min, max in ms)" % (size, runs))
-for name, t in times.items():
-    print("  %-6s %7.1f  %7.1f  %7.1f" % (name, median[name], min(t) * 1000, max(t) * 1000))
-ratio = median["client"] / median["bare"]
-print("ratio client/bare: %.2f (goal: at most 1.50)" % ratio)
+memory = {name: statistics.median(m) for name, m in peaks.items()}
+cpu = {name: statistics.median(c) * 1000 for name, c in cpus.items()}
+print("screen %s, %d runs each; time in ms (median, min, max), processor time in ms and peak memory in MiB (medians)"
+      % (size, runs))
+for name in programs:
+    t = times[name]
+    print("  %-6s %7.1f  %7.1f  %7.1f   cpu %6.1f   %6.1f MiB"
+          % (name, median[name], min(t) * 1000, max(t) * 1000, cpu[name], memory[name]))
+print("ratio client/bare: time %.2f, peak memory %.2f (goal: at most 1.50 each); processor time %.2f"
+      % (median["client"] / median["bare"], memory["client"] / memory["bare"], cpu["client"] / cpu["bare"]))
 PY

@@ -313,6 +313,8 @@ void CloseGroup() {
   WallHead = (WallHead + HeadTilesTaken) % kWallTiles;
   // Every discard is in its pile: nothing is pending for the next draw.
   LastTileImage = -1;
+  // A hand in progress is past its deal.
+  DealRunning = 0;
   g.count = 0;
   TableStateLoaded = -1;
 }

@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/text.h"
 #include "settlement/prop_show.h"
+#include "table/claim_requests.h"
 #include "table/hand_reveal.h"
 #include "table/operation_broadcast.h"
 #include "table/picture_resources.h"
@@ -85,6 +86,7 @@ void OwnPromptArrived(TableWindow& f, const InfoRecord& in) {
     f.Operation[i].SetVisible(true);
     f.Operation[i].ZOrder(0);
   }
+  HideClaimChoices(f);  // a late press on the last prompt's choices sends nothing
   if ((SeatRecord[0].ConcealedCount - 2) % 3 == 0) MyTurn = -1;
   const int seconds = Msg[kReplyTimeAt];
   Countdown = BossMode ? 1 : (seconds < kShortestOwnReply ? kDefaultOwnReply : seconds);
@@ -163,10 +165,12 @@ void HandleRevealHand(InfoRecord& in) {
   if (ExtraTileCount != 0) return;
   // The first reveal that names extra tiles: the next two replacement tiles
   // at the wall tail, then the next ones at the wall head.
+  // Only the leading run of tiles counts: a 0 ends the list, so no entry
+  // shown can hold a 0 that names no tile.
   int count = 0;
   for (int i = 0; i <= 4; ++i) {
     ExtraTiles[i] = Msg[kExtraTilesAt + i];
-    if (ExtraTiles[i] != 0) ++count;
+    if (ExtraTiles[i] != 0 && count == i) ++count;
   }
   ExtraTileCount = count;
   ExtraTileImages[0] = WallTail;

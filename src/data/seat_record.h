@@ -52,9 +52,11 @@ extern plat::FixedArray<SeatRec, 0, 3> SeatRecord;
 // The other seats' concealed tiles as the end-of-hand reveal reports them.
 extern plat::FixedArray2<plat::Int16, 1, 3, 0, 17> RevealedTiles;
 
-// Two roles: the hand's wild tile (set by the hand header) and the deal's progress
-// (-1 while the deal runs, set to 1 at its end); readers of the progress test its sign.
+// The hand's wild tile as the hand header names it (-1 after the table reset).
 extern plat::Int16 WildTile;
+// -1 while the deal runs (from the table reset to the fifth single draw), 0 after.
+// Kept apart from the wild tile, which the hand header stores after the reset.
+extern plat::Int16 DealRunning;
 
 // Everything in this header back to its start value (zero, images -1).
 void ResetSeatRecords();

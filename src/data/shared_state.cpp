@@ -1,6 +1,7 @@
 #include "data/shared_state.h"
 
 #include "data/chat_state.h"
+#include "data/claim_state.h"
 #include "data/connection_state.h"
 #include "data/gang_records.h"
 #include "data/hand_start_state.h"
@@ -48,6 +49,7 @@ void ResetAllSharedState() {
   ResetPictureTables();
   ResetTableGeometryState();
   ResetWealthState();
+  ResetClaimState();
   ResetTableStateGroup();
   // The side windows made on first use go with the state they showed.
   UnloadTableSideWindows();

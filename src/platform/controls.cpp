@@ -61,7 +61,7 @@ void Control::Move(double left, double top, double width, double height) {
 void Control::SetVisible(bool v) {
   if (v == visible_) return;
   visible_ = v;
-  if (parent_) parent_->InvalidateContainer();
+  // Only its own area changes: what lies under it or over it is repainted there.
   Invalidate();
   if (!v) {
     if (Form* f = OwnerForm()) {
@@ -153,8 +153,8 @@ void Container::Retire(Control* c) {
 void Container::Adopt(std::unique_ptr<Control> control) {
   control->parent_ = this;
   zlist_.push_back(control.get());
+  control->Invalidate();
   owned_.push_back(std::move(control));
-  InvalidateContainer();
 }
 
 void Container::BringToFront(Control* c) {

@@ -8,6 +8,7 @@
 #include "data/table_geometry_state.h"
 #include "data/tile_flow_state.h"
 #include "platform/errors.h"
+#include "table/claim_requests.h"
 #include "table/picture_resources.h"
 #include "table/table_model.h"
 #include "table/tile_flow.h"
@@ -49,13 +50,8 @@ void AutoDiscardOnTimeout() {
     f.Operation[i].SetEnabled(false);
     f.Operation[i].SetVisible(false);
     LoadGifResource(f.Operation[i], ClaimButtonGifIds[3 * i]);
-    f.Gang[i].SetEnabled(false);
-    f.Gang[i].SetVisible(false);
   }
-  for (int i = 0; i <= 5; ++i) {
-    f.Chi[i].SetEnabled(false);
-    f.Chi[i].SetVisible(false);
-  }
+  HideClaimChoices(f);
   if (ReplySent == 0) {
     QueuePassRequest();
     ReplySent = -1;

@@ -1,5 +1,7 @@
 #include "table/hand_sort.h"
 
+#include <algorithm>
+
 #include "data/seat_record.h"
 #include "platform/fixed_array.h"
 #include "table/picture_resources.h"
@@ -10,6 +12,7 @@ namespace mj {
 namespace {
 
 constexpr int kOwnStandingSet = 4;
+constexpr int kLastSlot = 17;
 
 }  // namespace
 
@@ -20,7 +23,7 @@ bool TileGoesAfter(int a, int b) {
 void SortHandTiles(int seat, int count) {
   SeatRec& rec = SeatRecord[seat];
   const int first = rec.FirstConcealed;
-  const int last = first + count - 1;
+  const int last = std::min(first + count - 1, kLastSlot);  // a broken count stays inside the slots
   plat::FixedArray<int16_t, 0, 17> before;
   for (int k = first; k <= last; ++k) before[k] = rec.Slot[k].tile;
 
@@ -34,7 +37,7 @@ void SortHandTiles(int seat, int count) {
 
   // After the deal the own hand is face up already: only moved codes change
   // their picture. During the deal every tile is turned face up here.
-  const bool onlyChanged = seat == 0 && WildTile > 0;
+  const bool onlyChanged = seat == 0 && DealRunning == 0;
   for (int k = first; k <= last; ++k) {
     const int tile = rec.Slot[k].tile;
     if (onlyChanged && tile == before[k]) continue;
@@ -45,7 +48,8 @@ void SortHandTiles(int seat, int count) {
 
 int FindOwnHandSlot(int image) {
   const SeatRec& own = SeatRecord[0];
-  for (int k = own.FirstConcealed; k <= own.FirstConcealed + own.ConcealedCount - 1; ++k)
+  const int last = std::min<int>(own.FirstConcealed + own.ConcealedCount - 1, kLastSlot);
+  for (int k = own.FirstConcealed; k <= last; ++k)
     if (own.Slot[k].image == image) return k;
   return -1;
 }

@@ -50,6 +50,7 @@ void ResetTableState() {
     SeatNames[i] = "";
   }
   WildTile = -1;
+  DealRunning = -1;
   DrawFromHead = -1;
   MyTurn = 0;
   SeatFrameCount = 0;

@@ -210,9 +210,14 @@ void ShowDiscard(int seat, int tile) {
   LastDiscardSeat = r;
   if (r == 0) return;  // the own tile is in the centre already
 
+  SeatRec& rec = SeatRecord[r];
+  if (rec.ConcealedCount <= 0) {
+    // No hand tile to show it with: nothing is pending for the pile either.
+    LastTileImage = -1;
+    return;
+  }
   TableWindow& f = Form();
   SetDiscardSize(r);
-  SeatRec& rec = SeatRecord[r];
   LastTileImage = rec.Slot[rec.FirstConcealed + rec.ConcealedCount - 1].image;
   SetTilePicture(LastTileImage, TilePictureIndex(r, SuitBit(tile), Rank(tile)));
   const double w = UnitSizeX[r];
@@ -246,11 +251,11 @@ void DrawTiles(int seat, int count, const plat::FixedArray<plat::Int16, 0, 3>& t
     bool setApart = fromTail;
     if (!fromTail && count == 1) {
       if (r == 0)
-        setApart = WildTile > 0;
+        setApart = DealRunning == 0;
       else
-        setApart = WildTile > 0 || rec.ConcealedCount == 14;
+        setApart = DealRunning == 0 || rec.ConcealedCount == 14;
     }
-    if (r == 0 && count == 1 && WildTile > 0) CloseUpOwnHand(v, fromTail);
+    if (r == 0 && count == 1 && DealRunning == 0) CloseUpOwnHand(v, fromTail);
     const int image = fromTail ? TakeFromTail() : TakeFromHead();
     rec.Slot[v].state = kSlotConcealed;
     rec.Slot[v].image = image;
@@ -258,13 +263,13 @@ void DrawTiles(int seat, int count, const plat::FixedArray<plat::Int16, 0, 3>& t
     PlaceHandTile(r, v, tile, setApart);
   }
 
-  if (r == 0 && count == 1 && WildTile < 0 &&
+  if (r == 0 && count == 1 && DealRunning != 0 &&
       (rec.ConcealedCount == 14 || (rec.ConcealedCount == 13 && rec.Dealer == 0)))
     FinishOwnDeal();
 
   if (count == 1) {
     ++SingleDrawCount;
-    if (SingleDrawCount == kSinglesToEndDeal) WildTile = 1;
+    if (SingleDrawCount == kSinglesToEndDeal) DealRunning = 0;
   }
   DrawFromHead = -1;
 }

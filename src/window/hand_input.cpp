@@ -11,6 +11,7 @@
 #include "data/table_geometry_state.h"
 #include "data/tile_flow_state.h"
 #include "table/auto_play.h"
+#include "table/claim_requests.h"
 #include "table/hand_sort.h"
 #include "table/picture_resources.h"
 #include "table/table_model.h"
@@ -45,10 +46,7 @@ void Discard(TableWindow& f, int index) {
   TimeoutCount = 0;
   ReplyState = 2;
   MyTurn = 0;
-  ReplyCountdownOn = 0;
-  Countdown = ReplyLimit;
-  f.Time_Img.SetVisible(false);
-  f.Number.SetVisible(false);
+  StopReplyCountdown(f);
   // The pass declines whatever else the prompt offered.
   if (ReplySent == 0) {
     QueuePassRequest();
@@ -78,7 +76,7 @@ void Discard(TableWindow& f, int index) {
   img.ZOrder(1);
   SetHandSize(0);
 
-  for (int j = slot; j <= own.FirstConcealed + own.ConcealedCount - 2; ++j) {
+  for (int j = slot; j <= LastConcealedSlot() - 1; ++j) {
     own.Slot[j] = own.Slot[j + 1];
     f.MJ_Image[own.Slot[j].image].Move(own.HandX + UnitSizeX[0] * j, own.HandY);
   }

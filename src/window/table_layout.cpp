@@ -10,6 +10,7 @@
 #include "data/startup_state.h"
 #include "table/picture_resources.h"
 #include "window/chat_input.h"
+#include "window/claim_input.h"
 #include "window/hand_input.h"
 #include "window/main_form.h"
 #include "window/table_input.h"
@@ -167,6 +168,7 @@ void LayoutTableControls() {
   for (int i = 1; i <= 135; ++i) f.MJ_Image.Load(i).ZOrder(0);
   f.MJ_Image[0].ZOrder(0);
   WireHandInput(f);
+  WireClaimInput(f);
 
   for (int i = 1; i <= 15; ++i) LoadGifResource(f.SZ_Image.Load(i), DiceGifIds[i]);
   LoadGifResource(f.SZ_Image[0], DiceGifIds[0]);

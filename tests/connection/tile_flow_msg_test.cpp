@@ -9,6 +9,7 @@
 #include "data/message_codes.h"
 #include "data/scheduler_channels.h"
 #include "data/sound_options.h"
+#include "table/hand_sort.h"
 #include "table/tile_flow_fixture.h"
 #include "window/sound_engine.h"
 
@@ -201,6 +202,9 @@ TEST_F(TileFlowMsgTest, TheFirstRevealWithExtraTilesMarksTheNextTailAndHeadImage
       {99, {23, 37, 0, 0, 0}, 2, {99, 96}},
       {98, {23, 37, 67, 0, 0}, 3, {98, 99, 20}},
       {98, {23, 37, 67, 68, 69}, 5, {98, 99, 20, 21, 22}},
+      // A 0 ends the list: the tiles after it are not counted.
+      {98, {23, 0, 67, 0, 0}, 1, {98}},
+      {98, {23, 37, 0, 68, 69}, 2, {98, 99}},
   };
   for (const Case& c : cases) {
     Open();
@@ -238,6 +242,58 @@ TEST_F(TileFlowMsgTest, InWatchModeDealsAndDiscardsLeaveThePlayersTableAlone) {
   EXPECT_EQ(mj::WallHead, 0);
   EXPECT_EQ(mj::SeatRecord[1].ConcealedCount, 0);
   EXPECT_EQ(mj::LastTileImage, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A real hand: the header names a wild tile after it resets the table, so the
+// deal's progress must not be read from the wild tile.
+TEST_F(TileFlowMsgTest, AfterARealHeaderTheDealersDealEndsFaceDownThenSorted) {
+  Open();
+  for (int i = 1; i <= 2; ++i) form->AnNiu.Load(i);
+  Receive(mj::MSG_HAND_HEADER, kEast, 3, 5, Wan(5));
+  EXPECT_EQ(mj::WildTile, Wan(5));
+  EXPECT_EQ(mj::DealRunning, -1);
+  mj::SeatRecord[0].Dealer = -1;  // as the hand start marks the dealer
+  const int seats[] = {kEast, kSouth, kWest, kNorth};
+  for (int round = 0; round < 3; ++round)
+    for (int seat : seats) Receive(mj::MSG_DEAL, seat, Tiao(9 - round), Wind(round + 1), Tong(round + 2), Wan(7));
+  const int64_t before = loop.blockedMs();
+  for (int seat : seats) Receive(mj::MSG_DRAW, seat, 0, 0, 0, seat == kEast ? Tong(1) : 0);
+  EXPECT_EQ(loop.blockedMs(), before) << "thirteen tiles: the dealer's deal goes on";
+  EXPECT_EQ(mj::DealRunning, -1);
+  Receive(mj::MSG_DRAW, kEast, 0, 0, 0, Wind(7));  // the fourteenth, the fifth single draw
+  EXPECT_EQ(loop.blockedMs() - before, 1000) << "a second face down";
+  EXPECT_EQ(mj::DealRunning, 0);
+  EXPECT_EQ(mj::WildTile, Wan(5));
+  const mj::SeatRec& own = mj::SeatRecord[0];
+  ASSERT_EQ(own.ConcealedCount, 14);
+  for (int k = 5; k <= 17; ++k)
+    EXPECT_FALSE(mj::TileGoesAfter(own.Slot[k - 1].tile, own.Slot[k].tile)) << "slot " << k;
+}
+
+}  // namespace
+
+namespace {
+
+// After a gang the replacement draw leaves the pending discard where it is;
+// a deal lays it into its pile whatever came before.
+TEST_F(TileFlowMsgTest, ADealAfterAGangLaysThePendingDiscardAndADrawDoesNot) {
+  for (int code : {mj::MSG_DEAL, mj::MSG_DRAW}) {
+    SCOPED_TRACE(code == mj::MSG_DEAL ? "deal" : "draw");
+    Open();
+    mj::LastTileImage = 50;
+    mj::LastDiscardSeat = 2;
+    Img(50).Move(1, 1, 1, 1);
+    const double pileX = mj::SeatRecord[2].PileX;
+    mj::AfterGang = -1;
+    mj::DrawFromHead = 0;
+    Receive(code, kSouth, 0);
+    EXPECT_EQ(Img(50).Left() == pileX, code == mj::MSG_DEAL);
+    EXPECT_EQ(mj::AfterGang, 0);
+  }
 }
 
 }  // namespace

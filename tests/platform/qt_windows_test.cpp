@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegion>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -643,6 +644,55 @@ TEST_F(QtWindowsTest, AChangeRepaintsOnlyItsOwnArea) {
   const QRect painted = spy.painted.boundingRect();
   EXPECT_TRUE(painted.contains(QRect(10, 10, 40, 20))) << "old and new place";
   EXPECT_LT(painted.width() * painted.height(), 400 * 300 / 20) << "not the whole window";
+  f.Hide();
+}
+
+TEST_F(QtWindowsTest, ShowingHidingOrMovingAControlFarRepaintsOnlyItsPlacesAndPaintsThemRight) {
+  Form f("Partial");
+  f.Move(0, 0, 400 * 15, 300 * 15);
+  auto& pic = AddPx(f, std::make_unique<PictureBox>("Pic1"), 0, 0, 400, 300);
+  pic.SetBackColor({0, 0, 128});
+  auto& tile = AddPx(pic, std::make_unique<Image>("Tile"), 10, 10, 0, 0);
+  tile.SetPicture(Solid(20, 20, kRed));
+  // Half-transparent glass over the whole table: every repainted area shows
+  // through it, so an area painted twice would come out darker.
+  auto& glass = AddPx(pic, std::make_unique<Image>("Glass"), 0, 0, 400, 300);
+  glass.SetStretch(true);
+  glass.SetPicture(Solid(4, 4, QColor(0, 255, 0, 128)));
+  QWidget* w = ShowAndExpose(f);
+  ASSERT_NE(w, nullptr);
+  QWidget* surface = qtb::WidgetOf(pic);
+  ASSERT_NE(surface, nullptr);
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::vector<QRect> places;  // what must be repainted
+  };
+  const std::vector<Case> cases = {
+      {"hidden", [&] { tile.SetVisible(false); }, {QRect(10, 10, 20, 20)}},
+      {"shown", [&] { tile.SetVisible(true); }, {QRect(10, 10, 20, 20)}},
+      {"moved far", [&] { tile.Move(350 * 1.0, 250); }, {QRect(10, 10, 20, 20), QRect(350, 250, 20, 20)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaintSpy spy;
+    surface->installEventFilter(&spy);
+    c.change();
+    Pump();
+    surface->removeEventFilter(&spy);
+    QRegion want;
+    for (const QRect& r : c.places) want += r;
+    EXPECT_TRUE((want - spy.painted).isEmpty()) << "every place that changed is repainted";
+    long long area = 0;
+    for (const QRect& r : spy.painted) area += qint64(r.width()) * r.height();
+    EXPECT_LE(area, 2 * 24 * 24 * qint64(c.places.size())) << "and little else";
+    // What the window shows now, painted bit by bit, is what a full paint gives.
+    const QImage shown = w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage full = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), full.size());
+    EXPECT_TRUE(shown == full);
+  }
   f.Hide();
 }
 

@@ -194,6 +194,7 @@ TEST_F(TableStateTest, AConsistentGroupUsesEachImageOnceAndKeepsTheRemainingWall
   EXPECT_EQ(mj::RightDiscardImages[1], 108);
   EXPECT_EQ(PictureOf(108), 116);
   EXPECT_EQ(mj::LastTileImage, -1) << "nothing is pending after a rebuild";
+  EXPECT_EQ(mj::DealRunning, 0) << "a hand in progress is past its deal: the next own draw stands apart";
 }
 
 TEST_F(TableStateTest, TheNextDrawDoesNotLayTheLastPileTileAgain) {

@@ -157,7 +157,7 @@ TEST_F(TileFlowTest, ReplacementDrawsTakeBothTilesOfAStackThenTheStackBefore) {
 TEST_F(TileFlowTest, DrawnTilesStandApartAfterTheDealFromTheTailAndAsAnotherSeatsFourteenth) {
   struct Case {
     const char* what;
-    int seat, relative, count, wild, before;
+    int seat, relative, count, wild, before;  // wild: 1 after the deal, -1 during it
     bool fromTail;
     double dx, dy;  // offset from the tile's place in the row
   };
@@ -174,7 +174,7 @@ TEST_F(TileFlowTest, DrawnTilesStandApartAfterTheDealFromTheTailAndAsAnotherSeat
   for (const Case& c : cases) {
     Open();
     SCOPED_TRACE(c.what);
-    mj::WildTile = c.wild;
+    mj::DealRunning = c.wild > 0 ? 0 : -1;
     if (c.relative == 0) {
       GiveOwnHand({Tong(1), Tong(2)});
     } else {
@@ -213,6 +213,7 @@ TEST_F(TileFlowTest, ThePendingDiscardIsLaidWithAPauseOnlyBeforeASingleDrawWitho
       {"single draw", 1, 0, 50, true, 400},
       {"deal", 4, 0, 50, true, 0},
       {"replacement draw after a gang", 1, -1, 50, false, 0},
+      {"deal after a gang", 4, -1, 50, false, 0},
       {"first draw of the hand", 1, 0, -1, false, 0},
   };
   for (const Case& c : cases) {
@@ -342,7 +343,7 @@ TEST_F(TileFlowTest, TheOwnDiscardBroadcastMovesNothingAndPlaysTheVoiceWithTheSu
 TEST_F(TileFlowTest, SortingOrdersBySuitThenRankAndRepaintsOnlyWhatMovedAfterTheDeal) {
   Open();
   GiveOwnHand({Tiao(1), Tong(9), Wind(1), Wan(3), Tong(1)});
-  mj::WildTile = -1;
+  mj::DealRunning = -1;
   mj::SortHandTiles(0, 5);
   const int expected[] = {Tong(1), Tong(9), Wan(3), Tiao(1), Wind(1)};
   for (int k = 0; k < 5; ++k) {
@@ -352,7 +353,7 @@ TEST_F(TileFlowTest, SortingOrdersBySuitThenRankAndRepaintsOnlyWhatMovedAfterThe
     EXPECT_EQ(mj::SeatRecord[0].Slot[4 + k].image, k) << "images stay in their slots";
   }
   // After the deal a sorted hand repaints nothing; a swap repaints the two.
-  mj::WildTile = 1;
+  mj::DealRunning = 0;
   for (int k = 0; k < 5; ++k) Img(k).SetPicture(nullptr);
   mj::SortHandTiles(0, 5);
   for (int k = 0; k < 5; ++k) EXPECT_EQ(PictureOf(k), -1) << k;
@@ -372,7 +373,7 @@ TEST_F(TileFlowTest, ANoTileCodeSortsLastAndOtherSeatsShowTheirLyingFaces) {
     top.Slot[4 + k].tile = tiles[k];
     top.Slot[4 + k].image = 60 + k;
   }
-  mj::WildTile = 1;
+  mj::DealRunning = 0;
   mj::SortHandTiles(2, 3);
   EXPECT_EQ(top.Slot[4].tile, Tiao(2));
   EXPECT_EQ(top.Slot[5].tile, Wind(2));
@@ -488,6 +489,71 @@ TEST_F(TileFlowTest, ATimedOutTurnPassesUnlessAReplyWentOutAndDiscardsOnlyAtTheD
     form.reset();
     mj::UnloadTalk();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TileFlowTest, AfterTheDealADrawClosesTheHandUpAndAReplacementDrawSortsIt) {
+  for (bool fromTail : {false, true}) {
+    SCOPED_TRACE(fromTail ? "replacement draw" : "draw from the head");
+    Open();
+    GiveOwnHand({Tiao(1), Tong(9), Wan(3), Tong(1)});
+    mj::DealRunning = 0;
+    Img(1).SetLeft(Img(1).Left() + 24);  // a gap left by a discard
+    mj::WallHead = 10;
+    mj::DrawFromHead = fromTail ? 0 : -1;
+    mj::DrawTiles(kEast, 1, Tiles(0, 0, 0, Wind(1)));
+    const mj::SeatRec& own = mj::SeatRecord[0];
+    for (int k = 4; k <= 7; ++k) EXPECT_DOUBLE_EQ(Img(own.Slot[k].image).Left(), own.HandX + 48 * k) << k;
+    const int sorted[] = {Tong(1), Tong(9), Wan(3), Tiao(1)};
+    const int unsorted[] = {Tiao(1), Tong(9), Wan(3), Tong(1)};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(own.Slot[4 + k].tile, fromTail ? sorted[k] : unsorted[k]) << k;
+    EXPECT_EQ(own.Slot[8].tile, Wind(1)) << "the drawn tile stays last";
+    EXPECT_EQ(own.ConcealedCount, 5);
+    form.reset();
+    mj::UnloadTalk();
+  }
+}
+
+TEST_F(TileFlowTest, TheFifthSingleDrawEndsTheDeal) {
+  Open();
+  for (int n = 1; n <= 5; ++n) {
+    EXPECT_EQ(mj::DealRunning, -1) << "before single draw " << n;
+    mj::DrawTiles(kSouth, 1, Tiles(0, 0, 0, 0));
+  }
+  EXPECT_EQ(mj::DealRunning, 0);
+  EXPECT_EQ(mj::SingleDrawCount, 5);
+  mj::DrawTiles(kSouth, 4, Tiles(0, 0, 0, 0));
+  EXPECT_EQ(mj::SingleDrawCount, 5) << "deals of four do not count";
+}
+
+TEST_F(TileFlowTest, ATailDrawLaysTheWallTailOutAgain) {
+  Open();
+  mj::WallTail = 100;
+  mj::WallTailMarkA = 100;
+  mj::WallTailMarkB = 99;
+  std::vector<std::pair<double, double>> before;
+  for (int i = 0; i <= 135; ++i) before.push_back({Img(i).Left(), Img(i).Top()});
+  mj::DrawFromHead = 0;
+  mj::DrawTiles(kWest, 1, Tiles(0, 0, 0, 0));
+  int moved = 0;
+  for (int i = 0; i <= 135; ++i)
+    if (i != 100 && std::make_pair(Img(i).Left(), Img(i).Top()) != before[static_cast<std::size_t>(i)]) ++moved;
+  EXPECT_GT(moved, 0) << "the tiles between the marks move up to the new tail";
+}
+
+TEST_F(TileFlowTest, ADiscardOfASeatWithNoConcealedTileShowsNothingAndLeavesNothingPending) {
+  Open();
+  mj::LastTileImage = 50;
+  mj::ShowDiscard(kSouth, Wan(3));
+  EXPECT_EQ(mj::LastTile, Wan(3));
+  EXPECT_EQ(mj::LastTileImage, -1);
+  EXPECT_EQ(mj::SeatRecord[1].ConcealedCount, 0);
+  Img(50).Move(1, 1, 1, 1);
+  mj::DrawTiles(kWest, 1, Tiles(0, 0, 0, 0));
+  EXPECT_EQ(Img(50).Left(), 1) << "no pile receives a tile";
 }
 
 }  // namespace

@@ -200,6 +200,19 @@ TEST_F(HandInputTest, APointerMoveNeverChangesTheTileCountOfABrokenHand) {
   EXPECT_EQ(own.ConcealedCount, 16);
 }
 
+TEST_F(HandInputTest, ADiscardFromABrokenHandStaysInsideTheSlots) {
+  Open();
+  FourteenTiles();
+  mj::SeatRec& own = mj::SeatRecord[0];
+  own.ConcealedCount = 16;  // runs past slot 17
+  EXPECT_EQ(mj::FindOwnHandSlot(120), -1);
+  EXPECT_FALSE(mj::IsOwnHandImage(120));
+  mj::MyTurn = -1;
+  Press(2);
+  EXPECT_EQ(own.Slot[6].image, 3) << "the hand closed up";
+  EXPECT_EQ(own.ConcealedCount, 15);
+}
+
 TEST_F(HandInputTest, MarkedWallTilesTurnUpInARowInTheirEntryOrder) {
   Open();
   mj::WallTail = 98;

@@ -133,9 +133,26 @@ SurfaceWidget::SurfaceWidget(FormWindow* owner, plat::Control* control, QWidget*
   setFocusPolicy(Qt::NoFocus);
 }
 
+// Beyond this many pieces a repaint region is painted as its bounding rectangle.
+constexpr int kMaxPaintAreas = 16;
+
 void SurfaceWidget::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  const QRectF dirty(e->rect());
+  // Area by area, each clipped to itself: a change at two far places (a tile
+  // moved across the table) repaints those two places, not all that lies
+  // between them. A region of very many pieces is painted as one.
+  const QRegion& region = e->region();
+  if (region.rectCount() > kMaxPaintAreas) {
+    PaintArea(p, QRectF(region.boundingRect()));
+    return;
+  }
+  for (const QRect& r : region) {
+    p.setClipRect(r);
+    PaintArea(p, QRectF(r));
+  }
+}
+
+void SurfaceWidget::PaintArea(QPainter& p, const QRectF& dirty) {
   const plat::Form* form = owner_->ModelForm();
   if (!form) {
     p.fillRect(dirty, Qt::black);

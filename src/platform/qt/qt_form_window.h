@@ -20,6 +20,7 @@
 #include "platform/controls.h"
 
 class QHelpEvent;
+class QPainter;
 class QWindow;
 class QMouseEvent;
 
@@ -48,6 +49,8 @@ class SurfaceWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   bool event(QEvent* e) override;
+  // Paints one area of the surface; the painter is clipped to it.
+  void PaintArea(QPainter& p, const QRectF& dirty);
 
   FormWindow* owner_;
   plat::Control* control_;  // null for the form itself

@@ -83,10 +83,7 @@ QPointF ControlTopLeftPx(const plat::Form& form, const plat::Control& c) {
 void PaintContainerFace(QPainter& p, plat::Color back, const plat::PictureRef& picture, const QRectF& area,
                         QPointF origin) {
   p.fillRect(area, QColorOf(back));
-  const QImage* img = ImageOf(picture.get());
-  if (!img || img->isNull()) return;
-  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  p.drawImage(origin, *img);
+  DrawPicture(p, origin, picture.get());
 }
 
 void PaintWindowless(QPainter& p, const plat::Container& c, QPointF origin, const QRectF& dirty) {

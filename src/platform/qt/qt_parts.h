@@ -2,6 +2,8 @@
 #pragma once
 
 class QImage;
+class QPainter;
+class QPointF;
 
 namespace plat {
 class Picture;
@@ -15,7 +17,12 @@ void InstallQtWindows();     // the window system and the message-box dialog
 void InstallQtSound();       // the sound device
 void InstallQtFdWatcher();   // readable sockets of the window messages
 void InstallQtWeb();         // the web views' engine (loaded on first use) and the URL handler
-// The decoded image behind a picture of this backend (null for others).
+// The decoded image behind a picture of this backend (null for others), made
+// now if it has not been made yet.
 const QImage* ImageOf(const plat::Picture* p);
+// Paints a picture of this backend at its natural size with its top-left
+// corner at `at`. A composed picture that has not been made is painted from
+// its pieces and stays unmade.
+void DrawPicture(QPainter& p, QPointF at, const plat::Picture* picture);
 
 }  // namespace plat::qtb
