@@ -14,7 +14,7 @@ PACKAGES=(
   fonts-wqy-microhei
   sox espeak-ng espeak-ng-data
   python3
-  xvfb xdotool
+  xvfb xdotool x11-utils
 )
 
 missing=()

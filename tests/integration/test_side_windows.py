@@ -45,7 +45,8 @@ def have(tool):
     return shutil.which(tool) is not None
 
 
-@unittest.skipUnless(have("Xvfb") and have("xdotool"), "needs Xvfb and xdotool (scripts/setup.sh installs them)")
+@unittest.skipUnless(have("Xvfb") and have("xdotool") and have("xdpyinfo"),
+                     "needs Xvfb, xdotool and xdpyinfo (scripts/setup.sh installs them)")
 class SideWindowsCase(TableClientCase):
     prefix = "mjsw-"
 
@@ -59,6 +60,12 @@ class SideWindowsCase(TableClientCase):
         self.procs.append(xvfb)
         number = os.read(r, 16).decode().strip()
         os.close(r)
+        # The server answers before a client is started on it.
+        end = time.time() + 15
+        while subprocess.run(["xdpyinfo", "-display", ":" + number], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL).returncode != 0:
+            self.assertLess(time.time(), end, f"Xvfb on :{number} does not answer")
+            time.sleep(0.2)
         self.assertTrue(number.isdigit(), "Xvfb gave no display")
         return ":" + number
 
@@ -80,7 +87,8 @@ class SideWindowsCase(TableClientCase):
         return subprocess.run(["xdotool", *args], env=self.xenv, capture_output=True, text=True, timeout=10)
 
     def visible_window(self, title):
-        return self.xdo("search", "--onlyvisible", "--name", title).stdout.split()
+        """The client's shown windows of that title (only its own, by its process id)."""
+        return self.xdo("search", "--all", "--onlyvisible", "--pid", str(self.pid), "--name", title).stdout.split()
 
     def wait_until(self, check, timeout, what):
         end = time.time() + timeout

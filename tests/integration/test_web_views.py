@@ -42,7 +42,7 @@ def have(tool):
     return shutil.which(tool) is not None
 
 
-@unittest.skipUnless(have("Xvfb"), "needs Xvfb (scripts/setup.sh installs it)")
+@unittest.skipUnless(have("Xvfb") and have("xdpyinfo"), "needs Xvfb and xdpyinfo (scripts/setup.sh installs them)")
 class WebViewCase(TableClientCase):
     prefix = "mjwv-"
 
@@ -61,6 +61,12 @@ class WebViewCase(TableClientCase):
         self.procs.append(xvfb)
         number = os.read(r, 16).decode().strip()
         os.close(r)
+        # The server answers before a client is started on it.
+        end = time.time() + 15
+        while subprocess.run(["xdpyinfo", "-display", ":" + number], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL).returncode != 0:
+            self.assertLess(time.time(), end, f"Xvfb on :{number} does not answer")
+            time.sleep(0.2)
         return ":" + number
 
     @staticmethod
