@@ -15,6 +15,7 @@ PACKAGES=(
   sox espeak-ng espeak-ng-data
   python3
   xvfb xdotool x11-utils
+  dante-server
 )
 
 missing=()

@@ -116,22 +116,28 @@ void HandleLoginResult(InfoRecord& info) {
   }
 }
 
+// The notice leaves the table: a connect order that comes while its box is
+// open waits until the table has been reset, then runs.
 void HandleNotice() {
-  TableWindow& form = *MainForm;
-  if (!BossMode) ShowHero();
-  SleepSeconds(2);
-  const std::string text = plat::GbkFieldToUtf8(&Msg[kNoticeAt], kNoticeEnd - kNoticeAt + 1);
-  plat::MsgBox(text, plat::kMbOk, kAppTitle);
-  ContinueCountdownOn = 0;
-  WatchdogOn = 0;
-  WatchdogTicks = 0;
-  InGame = 0;
-  NextHandPrepared = 0;
-  form.SetWindowState(plat::kWindowMinimized);
-  RestoreLobbyWindow();
-  ResetTable();
-  ResetTableState();
-  ClearTable();
+  {
+    LeaveGuard leaving;
+    TableWindow& form = *MainForm;
+    if (!BossMode) ShowHero();
+    SleepSeconds(2);
+    const std::string text = plat::GbkFieldToUtf8(&Msg[kNoticeAt], kNoticeEnd - kNoticeAt + 1);
+    plat::MsgBox(text, plat::kMbOk, kAppTitle);
+    ContinueCountdownOn = 0;
+    WatchdogOn = 0;
+    WatchdogTicks = 0;
+    InGame = 0;
+    NextHandPrepared = 0;
+    form.SetWindowState(plat::kWindowMinimized);
+    RestoreLobbyWindow();
+    ResetTable();
+    ResetTableState();
+    ClearTable();
+  }
+  ConnectIfPutOff();
 }
 
 void HandleReconnectResult() {

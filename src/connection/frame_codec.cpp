@@ -102,12 +102,7 @@ void ResetNetBuffers() {
 int32_t ReceiveWaitingBytes() { return Waiting(ReceiveReadPos, ReceiveWritePos); }
 int32_t SendWaitingBytes() { return Waiting(SendReadPos, SendWritePos); }
 
-void Winsock1_DataArrival(plat::SocketControl& socket) {
-  const std::vector<uint8_t> bytes = socket.GetData();
-  if (!TunnelOpen) {
-    ProxyDataArrival(bytes, socket);
-    return;
-  }
+void StoreReceivedBytes(const std::vector<uint8_t>& bytes) {
   // The ring holds at most kRingSize - 1 unread bytes; the byte that would
   // bring the write position round to the read position ends the process.
   const std::size_t room = static_cast<std::size_t>(kRingSize - 1 - ReceiveWaitingBytes());
@@ -120,6 +115,20 @@ void Winsock1_DataArrival(plat::SocketControl& socket) {
   }
   ReceiveOn = -1;
   ReceiveTicks = 0;
+}
+
+void DropPartialFrame() {
+  const int32_t tail = ReceiveWaitingBytes() % kFrameSize;
+  ReceiveWritePos = static_cast<int32_t>((ReceiveWritePos - tail + kRingSize) % kRingSize);
+}
+
+void Winsock1_DataArrival(plat::SocketControl& socket) {
+  const std::vector<uint8_t> bytes = socket.GetData();
+  if (!TunnelOpen) {
+    ProxyDataArrival(bytes, socket);
+    return;
+  }
+  StoreReceivedBytes(bytes);
 }
 
 void Winsock1_Close(plat::SocketControl& socket) { socket.Close(); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "data/message_frame.h"
 #include "platform/socket.h"
@@ -27,6 +28,13 @@ int32_t SendWaitingBytes();
 // is switched on. A receive ring that would overflow restores the lobby window
 // and ends the process.
 void Winsock1_DataArrival(plat::SocketControl& socket);
+// Puts received bytes into the receive ring and switches the receive channel
+// on; a ring that would overflow restores the lobby window and ends the process.
+void StoreReceivedBytes(const std::vector<uint8_t>& bytes);
+// Drops the bytes of an incomplete frame at the end of the receive ring (left
+// by a broken connection); whole frames stay.
+void DropPartialFrame();
+
 // The socket's close event: the socket is closed; the watchdog notices the rest.
 void Winsock1_Close(plat::SocketControl& socket);
 

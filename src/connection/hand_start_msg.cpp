@@ -43,8 +43,11 @@ struct TableSession {
 };
 
 // The hand start stops on a table that was left while it waited; the walls it
-// has built come off again, as the leave's own clearing expects.
+// has built come off again, as the leave's own clearing expects, and no hand is
+// being played (a connect order leaves the flags to this).
 void DropHandStart() {
+  InGame = 0;
+  HandStarted = 0;
   ResetTileView();
   ClearTable();
 }

@@ -1,6 +1,7 @@
 #include "connection/leave_table.h"
 
 #include "connection/players_leaving_msg.h"
+#include "connection/reconnect.h"
 #include "connection/window_proc.h"
 #include "data/hand_state.h"
 #include "data/lobby_link_state.h"
@@ -94,6 +95,9 @@ void ResetTable() {
     LeaveGuard leaving;
     TableWindow& form = *MainForm;
     InGame = 0;
+    // A player who left is never rejoined.
+    g_bCanRecon = 0;
+    StopReconnection();
     AnNiuPressed[2] = -1;  // counts as used until the next connect order
     StopScheduler(form);
     form.Sysmsg[0].Clear();

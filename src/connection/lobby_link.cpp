@@ -1,5 +1,7 @@
 #include "connection/lobby_link.h"
 
+#include <cstdio>
+
 #include "data/startup_state.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -14,7 +16,10 @@ bool TitleBlank() { return plat::Trim(LobbyWindowTitle).empty(); }
 void SendWindowCommand(uint32_t command) {
   if (TitleBlank()) return;
   // A window whose queue is full still exists: only a missing one ends the client.
-  if (!plat::FindWindowByTitle(LobbyWindowTitle)) plat::EndProcess();
+  if (!plat::FindWindowByTitle(LobbyWindowTitle)) {
+    std::fprintf(stderr, "lobby link: no lobby window \"%s\"\n", LobbyWindowTitle.c_str());
+    plat::EndProcess(1);
+  }
   plat::PostWindowMessage(LobbyWindowTitle, {plat::kWmSysCommand, command, 0});
 }
 

@@ -5,8 +5,15 @@
 
 namespace mj {
 
-// Opens the connection to the proxy; the scheduler is switched on once the
-// tunnel to the game server is open.
+// Opens the connection to the proxy: the rings are emptied, received bytes go
+// to the proxy client, and the socket connects to the proxy. The connect is
+// watched by a timer, not waited for: once the socket is connected the greeting
+// goes out and the watchdog is armed; a socket that fails, or is still
+// connecting after kConnectLimitMs, ends the attempt. A new call ends the
+// attempt before it. The scheduler is switched on once the tunnel is open.
 void ConnectViaProxy(plat::SocketControl& socket);
+
+// Ends a proxy connect that is still waiting, without a message.
+void CancelProxyConnect();
 
 }  // namespace mj

@@ -1,10 +1,13 @@
 #include "connection/scheduler.h"
 
+#include <cstdio>
+
 #include "connection/dispatcher.h"
 #include "connection/frame_codec.h"
 #include "connection/leave_table.h"
 #include "connection/lobby_link.h"
 #include "connection/reconnect.h"
+#include "data/connection_state.h"
 #include "data/hand_state.h"
 #include "data/message_codes.h"
 #include "data/prop_state.h"
@@ -13,6 +16,7 @@
 #include "data/seat_record.h"
 #include "data/sound_options.h"
 #include "data/startup_state.h"
+#include "platform/event_loop.h"
 #include "platform/numbers.h"
 #include "platform/process.h"
 #include "platform/text.h"
@@ -66,7 +70,7 @@ void SendStep(TableWindow& form) {
   if (SendTicks >= 1 && SendOn) {
     if (SendWaitingBytes() < kFrameSize) {
       SendOn = 0;
-    } else if (form.Winsock1.State() == plat::kSockConnected) {
+    } else if (form.Winsock1.State() == plat::kSockConnected && !OpeningConnection) {
       MessageFrame frame;
       TakeQueuedFrame(frame);
       const int quotient = frame[3] == MSG_PLUGIN
@@ -83,7 +87,8 @@ void SendStep(TableWindow& form) {
       }
     } else {
       // The frames stay in the ring until a later queued frame switches the
-      // channel on again.
+      // channel on again. A new connection takes nothing before its first
+      // frame (login or reconnect) has gone out.
       SendOn = 0;
     }
     SendTicks = 0;
@@ -140,9 +145,20 @@ bool ReceiveStep(TableWindow& form) {
   return true;
 }
 
+// The connection could not be opened: said in the system line and on standard
+// error; the lobby's next connect order tries again.
+void ReportConnectFailure(TableWindow& form) {
+  std::fprintf(stderr, "connect: cannot reach the game server at %s:%d\n", form.Winsock1.RemoteHost.c_str(),
+               static_cast<int>(form.Winsock1.RemotePort));
+  form.Sysmsg[0].Clear();
+  form.Sysmsg[0].AddItem("连接服务器失败！");
+}
+
 // Looks at the socket each time it runs, so a connection that never comes
-// cannot hold the tick: connected, the login goes out; still connecting, the
-// next run looks again; failed, the socket is closed and the channel stops.
+// cannot hold the tick: connected, the connection's first frame (the login, or
+// the reconnect frame) goes out; still connecting within the time limit, the
+// next run looks again; anything else (failed, closed, too slow) ends the
+// attempt: the socket is closed, the channel stops and the failure is shown.
 void ConnectStep(TableWindow& form) {
   if (ConnectTicks >= 4 && ConnectOn) {
     if (!ConnectNoticePosted) {
@@ -152,16 +168,19 @@ void ConnectStep(TableWindow& form) {
     const int state = form.Winsock1.State();
     if (state == plat::kSockConnected) {
       LoginSent = -1;
-      form.Winsock1.SendData(LoginFrame.data(), kFrameSize);
+      form.Winsock1.SendData(ConnectFrame.data(), kFrameSize);
+      OpeningConnection = false;
       WatchdogOn = -1;
       WatchdogTicks = 0;
       ConnectOn = 0;
       ConnectNoticePosted = false;
       if (PluginRuns()) PropRecState(3, true, 0);
-    } else if (state == plat::kSockError) {
+    } else if (state != plat::kSockConnecting || plat::NowMs() - ConnectStartedMs >= kConnectLimitMs) {
       form.Winsock1.Close();
       ConnectOn = 0;
       ConnectNoticePosted = false;
+      LoginSent = 0;
+      ReportConnectFailure(form);
     }
     ConnectTicks = 0;
   }

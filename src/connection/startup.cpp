@@ -1,6 +1,7 @@
 #include "connection/startup.h"
 
 #include <charconv>
+#include <cstdio>
 
 #include "connection/frame_codec.h"
 #include "connection/lobby_link.h"
@@ -17,6 +18,7 @@
 #include "data/sound_options.h"
 #include "data/startup_state.h"
 #include "platform/errors.h"
+#include "platform/event_loop.h"
 #include "platform/msgbox.h"
 #include "platform/numbers.h"
 #include "platform/process.h"
@@ -55,9 +57,30 @@ double StrictDouble(const std::string& text) {
   return v;
 }
 
+// A proxy user name or password: the proxy counts it in bytes of the peers'
+// code page, at most 255.
 std::string CheckedCredential(const std::string& text) {
-  if (plat::CharCount(text) > kProxyCredentialMax) plat::RaiseOverflow();
+  if (plat::Utf8ToGbk(text).size() > kProxyCredentialMax) plat::RaiseOverflow();
   return text;
+}
+
+// A failed start says why on standard error, in one line.
+[[noreturn]] void StartFailed(const std::string& reason) {
+  std::fprintf(stderr, "start-up failed: %s\n", reason.c_str());
+  plat::EndProcess(1);
+}
+
+// Field n of the command line, converted; a text it cannot take is a start-up
+// error that names the field and its text (never for the passwords, which are
+// not converted).
+template <typename F>
+auto FieldValue(int n, const char* what, const std::string& value, F convert) {
+  try {
+    return convert(value);
+  } catch (const plat::RuntimeError&) {
+    throw plat::RuntimeError(plat::ErrorCode::TypeMismatch,
+                             "field " + std::to_string(n) + " (" + what + "): \"" + value + "\" " + "is not valid");
+  }
 }
 
 // The single-byte codes of a text; a character without one raises.
@@ -104,22 +127,27 @@ void ParseCommandLine(const std::string& line, std::string& password) {
         Password = value;
         break;
       case 3: ServerAddress = value; break;
-      case 4: ServerPort = plat::StrictPort(value); break;
+      case 4: ServerPort = FieldValue(4, "server port", value, plat::StrictPort); break;
       case 5:
         LocationText = value;
         ShowLocation(value);
-        if (WatchMode) PlayerInfo[0].UserId = StrictDouble(rest);
+        if (WatchMode) PlayerInfo[0].UserId = FieldValue(6, "followed player", rest, StrictDouble);
         break;
-      case 6: ProxyType = plat::StrictInt16(value); break;
+      case 6: ProxyType = FieldValue(6, "proxy type", value, plat::StrictInt16); break;
       case 7: ProxyHost = value; break;
-      case 8: ProxyPort = plat::StrictPort(value); break;
-      case 9: ProxyUser = CheckedCredential(value); break;
-      case 10: ProxyPassword = CheckedCredential(value); break;
+      case 8: ProxyPort = FieldValue(8, "proxy port", value, plat::StrictPort); break;
+      case 9: ProxyUser = FieldValue(9, "proxy user, more than 255 bytes", value, CheckedCredential); break;
+      case 10:
+        // Checked without naming its text.
+        if (plat::Utf8ToGbk(value).size() > kProxyCredentialMax)
+          throw plat::RuntimeError(plat::ErrorCode::Overflow, "field 10 (proxy password): more than 255 bytes");
+        ProxyPassword = value;
+        break;
       case 11: FastModeFlag = plat::LeadingNumber(value); break;
       case 12: LobbyWindowTitle = value; break;
       case 13: WindowCaption = value; break;
-      case 14: Prop_swicth = plat::StrictInt16(value); break;
-      case 15: PropInitArg = plat::StrictInt16(value); break;
+      case 14: Prop_swicth = FieldValue(14, "props switch", value, plat::StrictInt16); break;
+      case 15: PropInitArg = FieldValue(15, "props argument", value, plat::StrictInt16); break;
     }
   }
 }
@@ -177,13 +205,19 @@ void SwitchChannelsOff() {
   BalloonOn = 0;
 }
 
+void ForgetPasswordUnlessProps() {
+  if (Prop_swicth != 0) return;
+  Password.assign(Password.size(), '\0');
+  Password.clear();
+}
+
 void StartUp(const std::string& commandLine) {
   TableWindow& form = *MainForm;
   ResetNetBuffers();
   if (plat::AnotherInstanceRunning()) {
     plat::MsgBox(" Velmora麻将游戏已经运行！", plat::kMbOk, kCaption);
     RestoreLobbyWindow();
-    plat::EndProcess();
+    StartFailed("another instance is running");
   }
 
   FirstStart = -1;
@@ -218,7 +252,7 @@ void StartUp(const std::string& commandLine) {
   const std::string line = plat::Trim(commandLine);
   if (line.empty()) {
     plat::MsgBox("本游戏需从游戏大厅中启动！", plat::kMbOk, kCaption);
-    plat::EndProcess();
+    StartFailed("empty command line (the client is started by the lobby)");
   }
   WatchMode = line.back() == '$' ? 0 : -1;
   std::string password;
@@ -229,7 +263,13 @@ void StartUp(const std::string& commandLine) {
   form.TimerBong.SetEnabled(false);
   TunnelOpen = -1;
 
-  BuildLoginFrame(Account, password);
+  try {
+    BuildLoginFrame(Account, password);
+  } catch (const plat::RuntimeError&) {
+    throw plat::RuntimeError(plat::ErrorCode::InvalidCall,
+                             "field 1 or 2: the account \"" + Account +
+                                 "\" or the password is too long or has a character without a single-byte code");
+  }
   // The frame holds the password now; the working copy goes.
   password.assign(password.size(), '\0');
 
@@ -249,6 +289,8 @@ void StartUp(const std::string& commandLine) {
   Reconnected = 0;
   SeatRecord[0].SeatCode = 0;
   if (WatchMode) HandNumber = 0;
+  // The plug-in is the only user of the password after the login frame.
+  ForgetPasswordUnlessProps();
   HookMainWndProc();
 }
 
@@ -265,7 +307,10 @@ void BuildLoginFrame(const std::string& account, const std::string& password) {
 }
 
 void OpenServerConnection(TableWindow& form) {
+  ConnectFrame = LoginFrame;
   if (ProxyType == 0) {
+    OpeningConnection = true;
+    ConnectStartedMs = plat::NowMs();
     form.Winsock1.RemoteHost = ServerAddress;
     form.Winsock1.RemotePort = static_cast<uint16_t>(ServerPort.get());
     form.Winsock1.Connect();
@@ -279,12 +324,28 @@ void OpenServerConnection(TableWindow& form) {
   }
 }
 
+void ScrubPasswordArgument(int argc, char** argv) {
+  // Field n is the text after the (n-1)th "$", wherever blanks have split the
+  // arguments: the password is field 2, the proxy password field 10.
+  int dollars = 0;
+  for (int i = 1; i < argc && dollars < 10; ++i) {
+    for (char* c = argv[i]; *c && dollars < 10; ++c) {
+      if (*c == '$')
+        ++dollars;
+      else if (dollars == 1 || dollars == 9)
+        *c = '*';
+    }
+  }
+}
+
 void Form_Load(const std::string& commandLine) {
   try {
     StartUp(commandLine);
-  } catch (const plat::RuntimeError&) {
-    RestoreLobbyWindow();
-    plat::EndProcess();
+  } catch (const plat::RuntimeError& e) {
+    // The reason first: a lobby window that is gone ends the process too.
+    std::fprintf(stderr, "start-up failed: %s\n", e.what());
+    if (LobbyWindowExists()) RestoreLobbyWindow();
+    plat::EndProcess(1);
   }
 }
 

@@ -32,4 +32,9 @@ void BuildLoginFrame(const std::string& account, const std::string& password);
 // order both open it this way.
 void OpenServerConnection(TableWindow& form);
 
+// Overwrites the two passwords (fields 2 and 10) in the program's arguments
+// with "*", so that other users of the machine cannot read them in the
+// process's command line. Called once the line has been copied.
+void ScrubPasswordArgument(int argc, char** argv);
+
 }  // namespace mj

@@ -5,6 +5,7 @@
 #include "connection/frame_codec.h"
 #include "connection/leave_table.h"
 #include "connection/lobby_link.h"
+#include "connection/reconnect.h"
 #include "connection/startup.h"
 #include "data/connection_state.h"
 #include "data/hand_state.h"
@@ -74,6 +75,14 @@ void ConnectOrder() {
     return;
   }
   TableWindow& form = *MainForm;
+  // The order starts a new connection: a series of reconnection attempts ends;
+  // the previous connection's keep-alive, its watchdog and its right to be
+  // resumed end with it (the new login result grants them again).
+  StopReconnection();
+  form.TimerKeepAlive.SetEnabled(false);
+  WatchdogOn = 0;
+  WatchdogTicks = 0;
+  g_bCanRecon = 0;
   TunnelOpen = -1;
   LoginSent = -1;
   if (ProxyType == 0) {

@@ -25,14 +25,14 @@ extern std::string LocationText;   // field 5
 extern plat::Int16 ProxyType;      // field 6: 0 direct, 5 SOCKS5, anything else no connection
 extern std::string ProxyHost;      // field 7
 extern plat::Int32 ProxyPort;      // field 8: 0..65535
-extern std::string ProxyUser;      // field 9 (at most 255 characters)
-extern std::string ProxyPassword;  // field 10 (at most 255 characters)
+extern std::string ProxyUser;      // field 9 (at most 255 bytes in the peers' code page)
+extern std::string ProxyPassword;  // field 10 (at most 255 bytes in the peers' code page)
 extern double FastModeFlag;        // field 11: its leading number; 1 switches hosted mode on
 extern std::string LobbyWindowTitle;  // field 12 in hosted mode, else the fixed lobby title
 extern std::string WindowCaption;     // field 13
 
-// The first frame sent on a new connection. The reconnection rewrites its code
-// and token bytes in place and sends it again.
+// The login frame: the first frame sent on a connection opened at start-up or
+// by the lobby's connect order. The reconnection builds its frame from a copy.
 extern MessageFrame LoginFrame;
 
 extern plat::Int16 FirstStart;   // -1 until the first table was entered

@@ -234,6 +234,7 @@ int RunTableClient(int argc, char** argv) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
+  ScrubPasswordArgument(argc, argv);
   auto form = std::make_unique<TableWindow>();
   plat::RunHandler([&] { Form_Load(commandLine); });
   // The process ends through EndProcess (the window's close, the lobby, the

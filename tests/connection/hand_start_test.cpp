@@ -223,6 +223,8 @@ TEST_F(HandStartTest, ATableLeftDuringTheWaitsStopsTheHandStartInsteadOfEndingTh
     EXPECT_TRUE(msgBoxes.empty()) << c.what;
     EXPECT_EQ(mj::WallHead, 7) << c.what << ": the wall is not broken";
     for (int i = 0; i <= 135; ++i) ASSERT_FALSE(form->MJ_Image[i].Visible()) << c.what << " image " << i;
+    EXPECT_EQ(mj::InGame, 0) << c.what << ": no hand is played";
+    EXPECT_EQ(mj::HandStarted, 0) << c.what;
   }
 }
 

@@ -387,8 +387,9 @@ TEST_F(LobbyDispatchTest, TheConnectOrderByProxyType) {
     int proxyType;
     int connects;  // further connect attempts
     int connectOn;
+    int tunnelOpen;  // 0: the proxy handshake takes the received bytes
   };
-  for (const Case& c : {Case{0, 1, -1}, Case{5, 0, 0}, Case{3, 0, 0}}) {
+  for (const Case& c : {Case{0, 1, -1, -1}, Case{5, 1, 0, 0}, Case{3, 0, 0, -1}}) {
     SCOPED_TRACE(c.proxyType);
     mj::ProxyType = c.proxyType;
     mj::ConnectOn = 0;
@@ -400,7 +401,7 @@ TEST_F(LobbyDispatchTest, TheConnectOrderByProxyType) {
     const int stateBefore = LastSocket().State();
     Order(mj::LOBBY_CONNECT);
     EXPECT_EQ(LastSocket().connects - before, c.connects);
-    if (c.connects) {
+    if (c.proxyType == 0) {
       EXPECT_EQ(stateBefore, plat::kSockConnected);
       EXPECT_EQ(LastSocket().State(), plat::kSockConnecting) << "the open socket was closed first";
       EXPECT_TRUE(form->TimerBong.Enabled());
@@ -409,9 +410,9 @@ TEST_F(LobbyDispatchTest, TheConnectOrderByProxyType) {
       EXPECT_EQ(LastSocket().TakeSent().size(), 272u) << "the login frame";
       EXPECT_EQ(Messages(), Msgs{Notice(mj::GAME_CONNECTING)});
     }
-    EXPECT_EQ(mj::ConnectOn, c.connects ? 0 : c.connectOn);
+    EXPECT_EQ(mj::ConnectOn, c.proxyType == 0 ? 0 : c.connectOn);
     EXPECT_EQ(mj::LoginSent, -1);
-    EXPECT_EQ(mj::TunnelOpen, -1);
+    EXPECT_EQ(mj::TunnelOpen, c.tunnelOpen);
     EXPECT_EQ(mj::AnNiuPressed[2], 0);
     EXPECT_FALSE(form->Number.Visible());
   }

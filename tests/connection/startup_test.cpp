@@ -79,34 +79,67 @@ TEST_F(StartupTest, TextBehindTheFifthFieldChoosesWatchModeWithThatUserId) {
   EXPECT_EQ(LastSocket().connects, 1);
 }
 
-// Lines that end start-up through the silent error route: no message box.
+// Lines that end start-up through the silent error route: no message box, a
+// failure status and one line on standard error that names the field and its
+// text (never a password's).
 TEST_F(StartupTest, BadFieldsEndStartUpWithoutAMessage) {
   const std::string longName(256, 'u');
-  const std::vector<std::pair<const char*, std::string>> cases = {
-      {"15 fields without the final $ (watch id is no number)", PlayerLine().substr(0, PlayerLine().size() - 1)},
-      {"empty port", PlayerLine({{4, ""}})},
-      {"port not a number", PlayerLine({{4, "80a"}})},
-      {"port above 65535", PlayerLine({{4, "65536"}})},
-      {"negative port", PlayerLine({{4, "-1"}})},
-      {"proxy port not a number", PlayerLine({{8, "x"}})},
-      {"empty proxy type", PlayerLine({{6, ""}})},
-      {"props switch not a number", PlayerLine({{14, "on"}})},
-      {"proxy user of 256 characters", PlayerLine({{9, longName}})},
-      {"proxy password of 256 characters", PlayerLine({{10, longName}})},
-      {"account of 17 characters", PlayerLine({{1, std::string(17, 'a')}})},
-      {"password of 229 characters", PlayerLine({{2, std::string(229, 'p')}})},
-      {"account character without a single-byte code", PlayerLine({{1, "张三"}})},
-      {"password character without a single-byte code", PlayerLine({{2, "密码"}})},
+  std::string wideName;  // 128 characters, 256 bytes on the wire
+  for (int i = 0; i < 128; ++i) wideName += "张";
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string reason;
   };
-  for (const auto& [what, line] : cases) {
-    SCOPED_TRACE(what);
+  const std::vector<Case> cases = {
+      {"15 fields without the final $ (watch id is no number)", PlayerLine().substr(0, PlayerLine().size() - 1),
+       "field 6 (followed player): \"0$$0$$$0$lobby$caption$0$0\""},
+      {"empty port", PlayerLine({{4, ""}}), "field 4 (server port): \"\""},
+      {"port not a number", PlayerLine({{4, "80a"}}), "field 4 (server port): \"80a\""},
+      {"port above 65535", PlayerLine({{4, "65536"}}), "field 4 (server port): \"65536\""},
+      {"negative port", PlayerLine({{4, "-1"}}), "field 4 (server port): \"-1\""},
+      {"proxy port not a number", PlayerLine({{8, "x"}}), "field 8 (proxy port): \"x\""},
+      {"empty proxy type", PlayerLine({{6, ""}}), "field 6 (proxy type)"},
+      {"props switch not a number", PlayerLine({{14, "on"}}), "field 14 (props switch): \"on\""},
+      {"proxy user of 256 characters", PlayerLine({{9, longName}}), "field 9 (proxy user, more than 255 bytes)"},
+      {"proxy user of 256 bytes", PlayerLine({{9, wideName}}), "field 9"},
+      {"proxy password of 256 characters", PlayerLine({{10, longName}}), "field 10 (proxy password)"},
+      {"account of 17 characters", PlayerLine({{1, std::string(17, 'a')}}), "field 1 or 2"},
+      {"password of 229 characters", PlayerLine({{2, std::string(229, 'p')}}), "field 1 or 2"},
+      {"account character without a single-byte code", PlayerLine({{1, "张三"}}), "field 1 or 2"},
+      {"password character without a single-byte code", PlayerLine({{2, "密码"}}), "field 1 or 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     mj::ResetAllSharedState();
     msgBoxes.clear();
-    EXPECT_TRUE(Load(line));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Load(c.line));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(endCode, 1);
+    EXPECT_EQ(err.rfind("start-up failed: ", 0), 0u) << err;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    EXPECT_EQ(err.find(std::string(20, 'p')), std::string::npos) << "no password text";
+    EXPECT_EQ(err.find("密码"), std::string::npos) << "no password text";
+    EXPECT_EQ(err.find("secret"), std::string::npos) << "no password text";
     EXPECT_TRUE(msgBoxes.empty());
     EXPECT_FALSE(form->Visible());
     EXPECT_EQ(mj::LoginFrame[3], 0) << "no login frame is built";
   }
+}
+
+TEST_F(StartupTest, ThePasswordLeavesTheArgumentsAndStaysOnlyForProps) {
+  std::string a1 = "alice$se", a2 = "cret$127.0.0.1$7000$x$5$p$1080$bob$pw$0$lobby$caption$0$0$";
+  std::vector<char*> argv = {nullptr, a1.data(), a2.data()};
+  mj::ScrubPasswordArgument(3, argv.data());
+  EXPECT_EQ(std::string(argv[1]), "alice$**");
+  EXPECT_EQ(std::string(argv[2]), "****$127.0.0.1$7000$x$5$p$1080$bob$**$0$lobby$caption$0$0$");
+  ASSERT_FALSE(Load(PlayerLine()));
+  EXPECT_TRUE(mj::Password.empty()) << "props off: the copy goes";
+  form.reset();
+  mj::ResetAllSharedState();
+  ASSERT_FALSE(Load(PlayerLine({{14, "1"}})));
+  EXPECT_EQ(mj::Password, "secret") << "props on: kept for the plug-in";
 }
 
 TEST_F(StartupTest, PortsUpTo65535AreAccepted) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "connection/reconnect.h"
 #include "connection/startup.h"
 #include "platform/controls.h"
 #include "platform/process.h"
@@ -48,6 +49,7 @@ class TableClientFixture : public GameFixture {
     plat::InstallWindowSystem(&screen);
   }
   void TearDown() override {
+    mj::StopReconnection();
     form.reset();
     plat::InstallWindowSystem(nullptr);
     unsetenv("XDG_RUNTIME_DIR");
@@ -65,11 +67,13 @@ class TableClientFixture : public GameFixture {
     if (lobbyAtLoad) lobby.Bind(LobbyTitleOf(line));
     try {
       mj::Form_Load(line);
-    } catch (const ProcessEnded&) {
+    } catch (const ProcessEnded& e) {
+      endCode = e.code;
       return true;
     }
     return false;
   }
+  int endCode = -1;  // the exit status of a load that ended the process
 
   // The lobby title a command line selects: field 12 when field 11 is 1.
   static std::string LobbyTitleOf(const std::string& line) {

@@ -87,8 +87,10 @@ class LobbyLinkCase(TableClientCase):
         client = subprocess.Popen([clienttest.ARGS.client, player_line(port)], env=self.env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         self.procs.append(client)
-        self.assertEqual(client.wait(timeout=20), 0)
-        self.assertEqual(client.stderr.read().count("警告"), 0, "no message box")
+        self.assertEqual(client.wait(timeout=20), 1, "a failed start is no success")
+        err = client.stderr.read()
+        self.assertEqual(err.count("警告"), 0, "no message box")
+        self.assertIn("no lobby window", err)
 
 
 if __name__ == "__main__":
