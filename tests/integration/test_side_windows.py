@@ -167,10 +167,13 @@ class SideWindowsCase(TableClientCase):
         t = TARGETS[width]
 
         # The player card over the left seat's face.
-        self.xdo("mousemove", *map(str, t["face"]))
-        time.sleep(0.3)
-        self.xdo("mousemove_relative", "2", "2")
-        self.wait_until(lambda: self.visible_window("玩家信息"), 15, "the player card")
+        # (Hovered again until the seat's player is there: the seats fill in as the frames arrive.)
+        def hover_face():
+            self.xdo("mousemove", *map(str, t["face"]))
+            self.xdo("mousemove_relative", "2", "2")
+            time.sleep(0.5)
+            return self.visible_window("玩家信息")
+        self.wait_until(hover_face, 30, "the player card")
         self.shot("player-card")
         self.xdo("mousemove", *map(str, t["table"]))
         self.wait_until(lambda: not self.visible_window("玩家信息"), 15, "the card hidden over the table")
