@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "connection/exit_notice.h"
 #include "platform/msgbox.h"
 #include "platform/qt/qt_platform.h"
+#include "settlement/record_boards.h"
 #include "window/main_form.h"
 
 namespace {
@@ -60,8 +62,16 @@ void InstallSnapshotHook() {
     }
     if (!mj::MainForm) return;
     const std::string path = folder + "/snapshot-" + std::to_string(++count) + ".png";
-    const bool ok = plat::qtb::RenderFormToPng(*mj::MainForm, path.c_str());
+    // The table with the record boards that are open over it; the game record
+    // board also on its own, open or not, once it exists.
+    std::vector<plat::Form*> boards{mj::ScoreIfLoaded(), mj::HeroIfLoaded()};
+    const bool ok = plat::qtb::RenderFormsToPng(*mj::MainForm, boards, path.c_str());
     std::fprintf(stderr, "SNAPSHOT %s %s\n", ok ? "ok" : "failed", path.c_str());
+    if (mj::HeroForm* hero = mj::HeroIfLoaded()) {
+      const std::string heroPath = folder + "/snapshot-" + std::to_string(count) + "-hero.png";
+      const bool heroOk = plat::qtb::RenderFormToPng(*hero, heroPath.c_str());
+      std::fprintf(stderr, "SNAPSHOT %s %s\n", heroOk ? "ok" : "failed", heroPath.c_str());
+    }
     ReportState(folder, count);
     // On a real X server the whole screen too, with the side windows over the table.
     if (QGuiApplication::platformName() == "xcb") {

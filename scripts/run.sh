@@ -3,10 +3,14 @@
 #   scripts/run.sh                  the demo: the scripted game server and the
 #                                   lobby tool on 127.0.0.1; the lobby starts
 #                                   the client, which logs in, is seated and
-#                                   plays the first turn of a hand (tools/demo/)
+#                                   plays a whole hand to its settlement
+#                                   (tools/demo/); the terminal tells who did
+#                                   what, the full logs go to build/demo/
 #   scripts/run.sh '<command line>' the client with this lobby command line
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Ctrl-C while the demo is still being built ends it the same plain way.
+[ $# -gt 0 ] || trap 'echo "demo ended"; exit 0' INT TERM
 scripts/setup.sh
 
 if [ $# -gt 0 ]; then
@@ -16,38 +20,47 @@ fi
 # Job control gives each background job its own process group, so a Ctrl-C
 # reaches only this script, which then asks the lobby tool to end the client.
 set -m
-work=$(mktemp -d)
+work=build/demo
+mkdir -p "$work"
 server_pid=""
 lobby_pid=""
+narrator_pid=""
 cleanup() {
   trap - EXIT INT TERM
+  set +m  # no job notices: the jobs end as intended
   for pid in $lobby_pid $server_pid; do
     kill "$pid" 2>/dev/null || true
   done
+  # The last lines are told before the narrator goes.
+  sleep 0.3
+  [ -n "$narrator_pid" ] && kill "$narrator_pid" 2>/dev/null || true
   wait 2>/dev/null || true
-  rm -rf "$work"
+  echo "demo ended"
 }
 trap cleanup EXIT
 # The lobby tool ends the client on an interrupt, then the rest is stopped.
+# Ending the demo with Ctrl-C is no failure.
 stop_lobby() {
-  [ -n "$lobby_pid" ] || exit 130
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  [ -n "$lobby_pid" ] || exit 0
   kill -INT "$lobby_pid" 2>/dev/null || true
   for _ in $(seq 30); do
-    kill -0 "$lobby_pid" 2>/dev/null || exit 130
+    kill -0 "$lobby_pid" 2>/dev/null || exit 0
     sleep 0.1
   done
   # The lobby tool did not take the interrupt: end the client it started, then the tool.
   client_pid=$(awk '$2 == "CLIENT_START" { sub("pid=", "", $3); print $3; exit }' "$work/lobby.log")
   [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null || true
-  exit 130
+  exit 0
 }
 trap stop_lobby INT TERM
 
-# The server prints its port first; both logs go to files shown as they grow.
+# The server prints its port first; both logs go to files, and the narrator
+# tells what they record, one line per event.
 : >"$work/server.log"
 : >"$work/lobby.log"
 python3 tools/game_server.py --port 0 --script tools/demo/server.txt --log "$work/server.log" \
-  --timeout 86400 >"$work/server.out" &
+  --timeout 86400 >"$work/server.out" 2>"$work/server.err" &
 server_pid=$!
 for _ in $(seq 100); do
   port=$(awk '$1 == "PORT" { print $2; exit }' "$work/server.out")
@@ -56,14 +69,15 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "${port:-}" ] || { echo "the game server did not report its port" >&2; exit 1; }
-tail -n +1 -f --pid="$server_pid" "$work/server.log" | sed -u 's/^/server: /' &
+python3 tools/demo/narrate.py "$work/server.log" "$work/lobby.log" &
+narrator_pid=$!
 
 line="demo\$demo\$127.0.0.1\$$port\$演示桌\$0\$\$0\$\$\$0\$\$\$0\$0\$"
 echo "demo: game server on 127.0.0.1:$port; close the table window or press Ctrl-C to end"
+echo "demo: the full logs (every frame in hex) are in $work/server.log and $work/lobby.log"
 python3 tools/lobby_tool.py --script tools/demo/lobby.txt --log "$work/lobby.log" --timeout 86400 \
   -- build/game/mjtable "$line" &
 lobby_pid=$!
-tail -n +1 -f --pid="$lobby_pid" "$work/lobby.log" | sed -u 's/^/lobby: /' &
 status=0
 wait "$lobby_pid" || status=$?
 exit "$status"

@@ -183,6 +183,7 @@ def _parse_send(words) -> dict:
     build = {"code": _code(options.pop("code")), "values": {}, "payload": {}, "set_bytes": {}}
     split = []
     repeat = 1
+    copies = []
     for key, value in options.items():
         if key == "seat":
             build["seat"] = _int_in(value, 0, 255, "seat")
@@ -208,6 +209,16 @@ def _parse_send(words) -> dict:
             if offset + len(data) > FRAME_SIZE:
                 raise ScriptError(f"{key}: {len(data)} bytes run past the frame's end")
             build["payload"][offset] = data
+        elif _BYTE_KEY.match(key) and value.startswith("last"):
+            # byte<k>=last or byte<k>=last:<j>: byte k (or j) of the frame the
+            # last wait took, copied when the frame is sent.
+            offset = _int_in(_BYTE_KEY.match(key).group(1), 0, FRAME_SIZE - 1, "byte offset")
+            source = offset
+            if value != "last":
+                if not value.startswith("last:"):
+                    raise ScriptError(f"{key}: last or last:<offset>, not {value!r}")
+                source = _int_in(value[5:], 0, FRAME_SIZE - 1, "copied byte offset")
+            copies.append((offset, source))
         elif _BYTE_KEY.match(key):
             offset = _int_in(_BYTE_KEY.match(key).group(1), 0, FRAME_SIZE - 1, "byte offset")
             build["set_bytes"][offset] = _int_in(value, 0, 255, key)
@@ -221,7 +232,7 @@ def _parse_send(words) -> dict:
     values = build.pop("values")
     build["values"] = [values.get(k, 0) for k in range(4)]
     frame = mjproto.build_frame(**build)
-    return {"frame": frame, "split": split, "repeat": repeat}
+    return {"frame": frame, "split": split, "repeat": repeat, "copies": copies}
 
 
 def _shown(words) -> str:
@@ -266,6 +277,18 @@ def parse_script(text: str) -> list:
                     args = {"data": mjproto.parse_hex("".join(rest))}
                 except FrameError as exc:
                     raise ScriptError(str(exc)) from None
+            elif op == "if":
+                # if <filters> then <command>: the command runs only when the
+                # frame the last wait took matches the filters.
+                if "then" not in rest:
+                    raise ScriptError("if needs filters, then and a command")
+                cut = rest.index("then")
+                inner = parse_script(shlex.join(rest[cut + 1:]))
+                if len(inner) != 1 or inner[0].op == "if":
+                    raise ScriptError("if takes one command after then (not another if)")
+                command = inner[0]
+                command.line = number
+                args = {"match": _match_options(_split_options(rest[:cut]), login=False), "command": command}
             elif op == "accept":
                 options = _split_options(rest)
                 timeout = DEFAULT_WAIT
@@ -477,6 +500,7 @@ class Runner:
         self.log = log
         self.deadline = deadline
         self.claimed = 0        # clients the script has taken on (start, accept)
+        self.last = None        # the frame the last wait took
 
     def _until(self, seconds: float) -> float:
         return min(time.monotonic() + seconds, self.deadline)
@@ -513,12 +537,21 @@ class Runner:
             return server.find(match, self.claimed) is not None or server.conn is None
 
         server.pump(until, arrived)
-        if server.take(match, self.claimed) is not None:
+        taken = server.take(match, self.claimed)
+        if taken is not None:
+            self.last = taken
             return
         if server.conn is None:
             raise StepFailed(f"the client disconnected; no frame with {match.describe()} came")
         self._overall(f"waiting for {match.describe()}")
         raise StepFailed(f"no frame with {match.describe()} within {args['timeout']} s")
+
+    def do_if(self, args):
+        if self.last is None or not args["match"].matches(self.last):
+            return
+        inner = args["command"]
+        self.log.event("STEP", f"line={inner.line}", inner.text)
+        getattr(self, "do_" + inner.op)(inner.args)
 
     def do_expect_none(self, args):
         server = self.server
@@ -532,7 +565,15 @@ class Runner:
 
     def do_send(self, args):
         self._need_client()
-        self.server.send_frame(args["frame"], args["split"], args["repeat"])
+        frame = args["frame"]
+        if args.get("copies"):
+            if self.last is None:
+                raise StepFailed("byte<k>=last needs a frame taken by an earlier wait")
+            frame = bytearray(frame)
+            for offset, source in args["copies"]:
+                frame[offset] = self.last.raw[source]
+            frame = bytes(frame)
+        self.server.send_frame(frame, args["split"], args["repeat"])
 
     def do_raw(self, args):
         self._need_client()

@@ -207,7 +207,9 @@ void DispatchServerMessage(InfoRecord& info) {
   }
   try {
     Dispatch(info);
-  } catch (const plat::RuntimeError&) {
+  } catch (const std::exception&) {
+    // The design's run-time error and anything the standard library throws
+    // (a failed allocation, say) end the table the same way.
     RestoreLobbyWindow();
     plat::EndProcess();
   }

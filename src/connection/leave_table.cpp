@@ -3,6 +3,7 @@
 #include "connection/players_leaving_msg.h"
 #include "connection/reconnect.h"
 #include "connection/window_proc.h"
+#include "data/hand_results.h"
 #include "data/hand_state.h"
 #include "data/lobby_link_state.h"
 #include "data/message_codes.h"
@@ -103,6 +104,7 @@ void ResetTable() {
     form.Sysmsg[0].Clear();
     if (form.Sysmsg.Exists(1)) form.Sysmsg[1].Clear();
     HoldCode21 = 0;
+    HeldPlayerLeftFrames.clear();
 
     form.Winsock1.Close();
     LoginSent = 0;

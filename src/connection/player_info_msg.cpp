@@ -16,6 +16,7 @@
 #include "settlement/prop_plugin.h"
 #include "table/general_helpers.h"
 #include "table/hand_setup.h"
+#include "settlement/record_boards.h"
 #include "table/picture_resources.h"
 #include "table/table_geometry.h"
 #include "table/table_model.h"
@@ -331,6 +332,7 @@ void HandlePlayerInfo(InfoRecord& info) {
     form.Level[r].SetCaption(p.LevelTitle);
     ScoreHead[r].name = p.Nickname;
     ScoreHead[r].PicIndex = std::to_string(f);
+    FillBoardHead(r, f, p.Nickname);
 
     if (OtherPlayerCount == 3 && NextHandPrepared == 0) {
       PrepareNextHand();

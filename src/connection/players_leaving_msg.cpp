@@ -3,6 +3,7 @@
 #include <string>
 
 #include "connection/dispatcher.h"
+#include "connection/hand_result_msg.h"
 #include "connection/player_info_msg.h"
 #include "data/hand_start_state.h"
 #include "data/hand_state.h"
@@ -96,15 +97,8 @@ void EmptySeat(TableWindow& form, int v) {
   }
 }
 
-void StartContinueCountdown(TableWindow& form) {
-  ContinueCountdownOn = -1;
-  ContinueCountdownTicks = 0;
-  Countdown = Msg[kCountdownAt] == 1 ? kShortCountdown : kLongCountdown;
-  form.Number.SetCaption(plat::NumberText(static_cast<long long>(Countdown)));
-  form.Number.SetVisible(true);
-  form.Number.ZOrder(0);
-  form.Time_Img.SetVisible(true);
-  form.Time_Img.ZOrder(0);
+void StartLeaveCountdown(TableWindow& form) {
+  StartContinueCountdown(form, Msg[kCountdownAt] == 1 ? kShortCountdown : kLongCountdown);
 }
 
 }  // namespace
@@ -170,7 +164,7 @@ void HandlePlayerLeft(InfoRecord&) {
     AnNiuPressed[2] = 0;
     InGame = 0;
     NextHandPrepared = 0;
-    if (WatchMode == 0) StartContinueCountdown(form);
+    if (WatchMode == 0) StartLeaveCountdown(form);
   }
   ShuffleArmed = -1;
 

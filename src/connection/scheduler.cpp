@@ -8,6 +8,7 @@
 #include "connection/lobby_link.h"
 #include "connection/reconnect.h"
 #include "data/connection_state.h"
+#include "data/hand_results.h"
 #include "data/hand_state.h"
 #include "data/message_codes.h"
 #include "data/prop_state.h"
@@ -27,6 +28,7 @@
 #include "table/table_model.h"
 #include "window/main_form.h"
 #include "window/sound_engine.h"
+#include "window/start_button.h"
 #include "window/table_input.h"
 
 namespace mj {
@@ -109,6 +111,16 @@ void LeaveSilentTable(TableWindow& form) {
   ClearTable();
 }
 
+// Hands the frame in Msg and info to the dispatcher.
+void DispatchTaken() {
+  if (InGame) SilentRuns = 0;
+  DispatchGuard guard;
+  if (TickDispatchHook)
+    TickDispatchHook(info);
+  else
+    DispatchServerMessage(info);
+}
+
 // Returns false when the table was left: the tick ends there, with the
 // scheduler off, and nothing more is dispatched into the table just left.
 bool ReceiveStep(TableWindow& form) {
@@ -123,23 +135,27 @@ bool ReceiveStep(TableWindow& form) {
     }
     // A tick that runs inside the wait of a frame's handler leaves the next
     // frame waiting: taking it would overwrite Msg and info under that handler.
-    if (!g_dispatching && ReceiveWaitingBytes() >= kFrameSize) {
-      const int32_t head = ReceiveReadPos;
+    if (!g_dispatching && !HoldCode21 && !HeldPlayerLeftFrames.empty()) {
+      // The hand's result is shown: the player-left frames set aside meanwhile
+      // go first, in the order they came.
+      Msg = HeldPlayerLeftFrames.front().frame;
+      info = HeldPlayerLeftFrames.front().header;
+      HeldPlayerLeftFrames.pop_front();
+      DispatchTaken();
+    } else if (!g_dispatching && ReceiveWaitingBytes() >= kFrameSize) {
       ReceiveMessage(ReceiveRing);
       if (HoldCode21 && info.code == MSG_PLAYER_LEFT) {
-        ReceiveReadPos = head;
+        // Set aside rather than left in the ring: the result and settlement
+        // frames behind it are what ends the hold.
+        HeldPlayerLeftFrames.push_back({Msg, info});
         if (info.seatBit != SeatRecord[0].SeatCode && !form.TimerKeepAlive.Enabled())
           form.TimerKeepAlive.SetEnabled(true);
       } else {
-        if (InGame) SilentRuns = 0;
-        DispatchGuard guard;
-        if (TickDispatchHook)
-          TickDispatchHook(info);
-        else
-          DispatchServerMessage(info);
+        DispatchTaken();
       }
     }
-    ReceiveTicks = ReceiveWaitingBytes() >= kFrameSize ? 1 : 0;
+    const bool more = ReceiveWaitingBytes() >= kFrameSize || (!HoldCode21 && !HeldPlayerLeftFrames.empty());
+    ReceiveTicks = more ? 1 : 0;
   }
   Cycle(ReceiveTicks, 2);
   return true;
@@ -219,23 +235,6 @@ void ReplyCountdownStep(TableWindow& form) {
   Cycle(ReplyCountdownTicks, 20);
 }
 
-void StartSeatShuffle(TableWindow& form) {
-  for (int s = 0; s <= 3; ++s) SeatRecord[s].SeatCode = 0;
-  form.ImgShuffle.SetVisible(true);
-  form.ImgShuffle.ZOrder(0);
-  form.LblShuffle.SetVisible(true);
-  form.LblShuffle.ZOrder(0);
-  form.TimerShuffle.SetInterval(300);
-  form.TimerShuffle.SetEnabled(true);
-  form.LblShuffle.SetCaption(ShuffleText[0]);
-  form.WebBrowser2.Navigate(AdPageUrl);
-  form.WebBrowser2.SetVisible(true);
-  form.WebBrowser2.ZOrder(0);
-  ShuffleTextIndex = 0;
-  ShufflePending = 0;
-  ShuffleRunning = -1;
-}
-
 void ContinueCountdownStep(TableWindow& form) {
   if (ContinueCountdownTicks >= 20 && ContinueCountdownOn && ServerLinkUp) {
     if (Countdown > 0) {
@@ -252,11 +251,7 @@ void ContinueCountdownStep(TableWindow& form) {
         ResetTableState();
         NextHandPrepared = -1;
       }
-      InfoRecord ready;
-      ready.code = MSG_TABLE_STATUS;
-      ready.seatBit = SeatRecord[0].SeatCode;
-      ready.value[3] = 1;
-      SendInfo(ready);
+      SendReadyRequest();
       if (ShufflePending && ShuffleAllowed) StartSeatShuffle(form);
       ContinueCountdownOn = 0;
     }

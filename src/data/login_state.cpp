@@ -6,7 +6,7 @@ std::string BannerUrl;
 plat::Int16 BannerFailed;
 std::string WelcomeSiteAddress = "www.velmora.example";
 plat::Int16 ShuffleArmed;
-plat::FixedArray<plat::Int32, 0, 3> RunningTotal;
+plat::FixedArray<double, 0, 3> RunningTotal;
 
 void ResetLoginState() {
   BannerUrl.clear();

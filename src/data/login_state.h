@@ -20,7 +20,7 @@ extern std::string WelcomeSiteAddress;
 // the last player-left frame.
 extern plat::Int16 ShuffleArmed;
 // The running total of each relative seat at this table.
-extern plat::FixedArray<plat::Int32, 0, 3> RunningTotal;
+extern plat::FixedArray<double, 0, 3> RunningTotal;
 
 void ResetLoginState();
 

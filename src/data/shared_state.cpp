@@ -23,6 +23,7 @@
 #include "data/table_state.h"
 #include "data/tile_flow_state.h"
 #include "data/wealth_state.h"
+#include "settlement/record_boards.h"
 #include "window/table_input.h"
 
 namespace mj {
@@ -51,6 +52,7 @@ void ResetAllSharedState() {
   ResetWealthState();
   ResetClaimState();
   ResetTableStateGroup();
+  UnloadRecordBoards();
   // The side windows made on first use go with the state they showed.
   UnloadTableSideWindows();
 }

@@ -288,6 +288,12 @@ const std::string& ListBox::List(long long index) const {
   if (index < 0 || index >= static_cast<long long>(items_.size())) return kEmpty;
   return items_[static_cast<std::size_t>(index)];
 }
+void ListBox::SetList(long long index, const std::string& item) {
+  if (index < 0 || index >= static_cast<long long>(items_.size()))
+    RaiseInvalidCall("List index " + std::to_string(index));
+  items_[static_cast<std::size_t>(index)] = item;
+  Changed();
+}
 void ListBox::SetListIndex(int i) {
   if (i < -1 || i >= ListCount()) RaiseInvalidCall("ListIndex " + std::to_string(i));
   if (i == listIndex_) return;

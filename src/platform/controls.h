@@ -207,6 +207,8 @@ class ListBox : public Control {
   void Clear();
   int ListCount() const { return static_cast<int>(items_.size()); }
   const std::string& List(long long index) const;
+  // Replaces line index; an index outside the list raises.
+  void SetList(long long index, const std::string& item);
   const std::vector<std::string>& Items() const { return items_; }
   int ListIndex() const { return listIndex_; }
   void SetListIndex(int i);

@@ -56,6 +56,11 @@ void RunHandler(const std::function<void()>& handler) {
   } catch (const RuntimeError& e) {
     std::fprintf(stderr, "run-time error %d: %s\n", static_cast<int>(e.code()), e.what());
     EndProcess(static_cast<int>(e.code()));
+  } catch (const std::exception& e) {
+    // Anything else the standard library throws takes the same route: the
+    // process ends through its clean-ups rather than aborting.
+    std::fprintf(stderr, "run-time error: %s\n", e.what());
+    EndProcess(static_cast<int>(ErrorCode::InvalidCall));
   }
 }
 

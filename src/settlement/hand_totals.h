@@ -3,9 +3,15 @@
 
 namespace mj {
 
-// The totals of a settled hand.
+// Closes a settled hand: books the server's final result into each player's
+// gold, points and win and loss counts, appends the totals under the sheet,
+// adds the hand's row to the game record board, shows the hand record board,
+// puts up the continue prompt, starts the continue countdown (not in watch
+// mode), lets held player-left frames through and saves the hand to the
+// hand history. This is the one close of a hand: it acts once per hand, so a
+// second call (the plug-in host's deferred totals, say) changes nothing.
 void ShowHandTotals();
-// The totals of a drawn hand settled with prop gold.
+// The totals of a drawn hand settled with prop gold: the same close.
 void ShowDrawHandTotals();
 
 }  // namespace mj

@@ -17,6 +17,7 @@
 #include "table/table_model.h"
 #include "table/tile_flow.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
 
 namespace mj {
 
@@ -165,6 +166,7 @@ void WireHandInput(TableWindow& f) {
   // The table area reports the pointer in the window's units.
   f.Pic1.MouseMove = [](int, const plat::MouseArgs& a) {
     const double perPixel = MainForm->UnitsPerPixel();
+    RestoreButtonPictures();
     DropRaisedTile(a.x / perPixel, a.y / perPixel);
   };
 }

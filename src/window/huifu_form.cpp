@@ -92,7 +92,13 @@ HuifuForm::HuifuForm()
 }
 
 int PhraseCount(const std::string& num) {
-  const double n = plat::RoundHalfEven(plat::LeadingNumber(num));
+  double n = 0;
+  try {
+    n = plat::RoundHalfEven(plat::LeadingNumber(num));
+  } catch (const plat::RuntimeError&) {
+    // A number too large for the reader ("&H1FFFFFFFF") is a count beyond any cap.
+    return kMaxPhrases;
+  }
   // A count from the file is never trusted to be small.
   if (!(n > 0)) return 0;
   return n > kMaxPhrases ? kMaxPhrases : static_cast<int>(n);

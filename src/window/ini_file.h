@@ -4,10 +4,19 @@
 // "=" with its surrounding blanks removed, and a missing file, section or key
 // reads as "". The file is stored in GBK with CRLF line ends, as the other
 // programs that share these files expect; text passes through GBK both ways.
+//
+// An instance reads its file once, when first needed after the path is set, and
+// only a regular file of at most 1 MiB: anything else (a directory, a FIFO, a
+// device, a larger file, a read error) reads as empty values and is never
+// replaced by a write. Every write goes to a new file that is renamed over the
+// old one, so the file on disk is always either the old or the new whole file.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mj {
 
@@ -19,10 +28,14 @@ class classIniFile {
   // written as a blank, so that a value can never add lines of its own. A write
   // that cannot be done is lost without notice.
   void WriteIniKey(const std::string& strSection, const std::string& strKey, const std::string& strValue);
+  // Several keys of one section, in order, in one write of the file: either all
+  // of them land or none.
+  using KeyValues = std::vector<std::pair<std::string, std::string>>;
+  void WriteIniKeys(const std::string& strSection, const KeyValues& keys);
   // The key's value, at most 1,023 bytes of GBK, trimmed of blanks; "" when the
   // file, the section or the key is missing.
   std::string GetIniKey(const std::string& strSection, const std::string& strKey) const;
-  void INIFileName(const std::string& New_IniPath) { path_ = New_IniPath; }
+  void INIFileName(const std::string& New_IniPath);
   const std::string& INIFileName() const { return path_; }
   // Deletes one key, or a whole section with its keys.
   void DelIniKey(const std::string& SectionName, const std::string& KeyWord);
@@ -33,10 +46,13 @@ class classIniFile {
 
  private:
   void SetIniPath(const std::string& directory, const std::string& fileName);
-  // The profile write: no key deletes the section, no value deletes the key.
-  void WriteProfile(const std::string& section, const std::optional<std::string>& key,
-                    const std::optional<std::string>& value);
+  struct Loaded;
+  Loaded& Load() const;
+  // The profile writes: no list deletes the section, no value deletes the key.
+  using Writes = std::vector<std::pair<std::string, std::optional<std::string>>>;
+  void WriteProfile(const std::string& section, const std::optional<Writes>& writes);
   std::string path_;
+  mutable std::shared_ptr<Loaded> loaded_;
 };
 
 }  // namespace mj

@@ -17,6 +17,7 @@
 #include "window/player_card.h"
 #include "window/quit_dialog.h"
 #include "window/sound_settings.h"
+#include "window/start_button.h"
 #include "window/talk_form.h"
 #include "window/web_views.h"
 
@@ -128,6 +129,7 @@ void AnNiu_Click(int index) {
   TableWindow& f = *MainForm;
   switch (index) {
     case 1: Lbchat_Click(); break;
+    case 2: StartContinue_Click(); return;
     case 3: ToggleSoundSettings(); break;
     case 4:
       // Looks like the F1 key, but boss mode and the reply limit stay.
@@ -145,7 +147,7 @@ void AnNiu_Click(int index) {
       TellStoreClosed();
       ToggleQuitDialog();
       break;
-    default: return;  // the chat line's and the start button's own handlers
+    default: return;  // the chat line's own handler
   }
   if (index == 3 || index == 5 || index == 6) TellStoreClosed();
 }

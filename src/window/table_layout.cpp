@@ -13,6 +13,7 @@
 #include "window/claim_input.h"
 #include "window/hand_input.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
 #include "window/table_input.h"
 
 namespace mj {
@@ -169,6 +170,7 @@ void LayoutTableControls() {
   f.MJ_Image[0].ZOrder(0);
   WireHandInput(f);
   WireClaimInput(f);
+  WireFunctionButtons(f);
 
   for (int i = 1; i <= 15; ++i) LoadGifResource(f.SZ_Image.Load(i), DiceGifIds[i]);
   LoadGifResource(f.SZ_Image[0], DiceGifIds[0]);

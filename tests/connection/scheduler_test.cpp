@@ -4,6 +4,7 @@
 
 #include "connection/frame_codec.h"
 #include "connection/scheduler.h"
+#include "data/hand_results.h"
 #include "data/hand_state.h"
 #include "data/scheduler_channels.h"
 #include "data/scheduler_state.h"
@@ -39,7 +40,9 @@ class SchedulerTest : public testsupport::TableClientFixture {
  protected:
   void SetUp() override {
     TableClientFixture::SetUp();
-    mj::TickDispatchHook = [this](mj::InfoRecord& rec) { dispatched.push_back({rec.code, loop.NowMs()}); };
+    mj::TickDispatchHook = [this](mj::InfoRecord& rec) {
+      dispatched.push_back({rec.code, loop.NowMs(), rec.seatBit});
+    };
     ASSERT_FALSE(Load(PlayerLine()));
     start = loop.NowMs();
   }
@@ -60,6 +63,7 @@ class SchedulerTest : public testsupport::TableClientFixture {
   struct Dispatched {
     int code;
     int64_t at;
+    int seat = 0;
   };
   std::vector<Dispatched> dispatched;
   int64_t start = 0;
@@ -195,24 +199,33 @@ TEST_F(SchedulerTest, PluginFramesAreHeldByTheirArms) {
   }
 }
 
-TEST_F(SchedulerTest, APlayerLeftFrameWaitsAtTheHeadWhileHeld) {
+// Held player-left frames are set aside in order: the frames behind them (the
+// result and settlement frames that end the hold) still come through, and
+// the held ones follow once the hold ends, before anything newer.
+TEST_F(SchedulerTest, PlayerLeftFramesAreSetAsideWhileHeldAndFollowInOrder) {
   Connect();
   mj::SeatRecord[0].SeatCode = 8;
   mj::HoldCode21 = -1;
-  auto left = Frame(21, 2);
-  auto other = Frame(5);
-  left.insert(left.end(), other.begin(), other.end());
-  LastSocket().PeerSend(left);
-  loop.Advance(10 * kTick);
-  EXPECT_TRUE(dispatched.empty());
-  EXPECT_EQ(mj::ReceiveWaitingBytes(), 544);
+  auto bytes = Frame(21, 2);
+  for (auto part : {Frame(17), Frame(21, 4), Frame(17)}) bytes.insert(bytes.end(), part.begin(), part.end());
+  LastSocket().PeerSend(bytes);
+  loop.Advance(20 * kTick);
+  ASSERT_EQ(dispatched.size(), 2u);
+  EXPECT_EQ(dispatched[0].code, 17);
+  EXPECT_EQ(dispatched[1].code, 17);
+  EXPECT_EQ(mj::ReceiveWaitingBytes(), 0);
+  EXPECT_EQ(mj::HeldPlayerLeftFrames.size(), 2u);
   EXPECT_TRUE(form->TimerKeepAlive.Enabled()) << "another seat left";
   mj::HoldCode21 = 0;
-  loop.Advance(3 * kTick);
-  ASSERT_EQ(dispatched.size(), 2u);
-  EXPECT_EQ(dispatched[0].code, 21);
-  EXPECT_EQ(dispatched[1].code, 5);
-  EXPECT_EQ(dispatched[1].at - dispatched[0].at, kTick);
+  LastSocket().PeerSend(Frame(5));
+  loop.Advance(10 * kTick);
+  ASSERT_EQ(dispatched.size(), 5u);
+  EXPECT_EQ(dispatched[2].code, 21);
+  EXPECT_EQ(dispatched[2].seat, 2);
+  EXPECT_EQ(dispatched[3].code, 21);
+  EXPECT_EQ(dispatched[3].seat, 4);
+  EXPECT_EQ(dispatched[4].code, 5);
+  EXPECT_TRUE(mj::HeldPlayerLeftFrames.empty());
 }
 
 class ReplyCountdownTest : public SchedulerTest {

@@ -15,6 +15,7 @@
 #include "data/sound_options.h"
 #include "data/wealth_state.h"
 #include "platform/errors.h"
+#include "settlement/record_boards.h"
 #include "table/table_model.h"
 #include "window/sound_engine.h"
 
@@ -202,6 +203,9 @@ TEST_F(SeatingTest, EachSeatFieldGoesToItsSeatOrNowhere) {
   EXPECT_EQ(form->Nid[0].Caption(), "[新手] Me");
   EXPECT_EQ(form->Cash[0].Caption(), "500金币");
   EXPECT_EQ(form->Level[0].Caption(), "一级");
+  // The heads of the record boards.
+  EXPECT_EQ(mj::ScoreHead[0].name, "Me");
+  EXPECT_EQ(mj::Hero().ID[0].Caption(), "Me");
 
   // The own seat code: a short record that stores nothing but the wealth sign.
   Player({.seat = 4, .login = "other", .nickname = "Other", .wealth = 30});

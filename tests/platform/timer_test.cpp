@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ios>
+#include <new>
+
 #include "platform/errors.h"
 #include "platform/event_loop.h"
 #include "platform/timer.h"
@@ -112,4 +116,24 @@ TEST_F(TimerTest, AnErrorEscapingATimerEndsTheProcess) {
     EXPECT_EQ(e.code, 6);
   }
   t.SetEnabled(false);
+}
+
+// Whatever a handler throws, the process ends through its clean-ups: an
+// exception of the standard library (a file that cannot be read, a failed
+// allocation) never escapes an entry point to abort the program.
+TEST_F(TimerTest, AnyExceptionOutOfAHandlerEndsTheProcessOrderly) {
+  const std::function<void()> throwers[] = {
+      [] { throw std::bad_alloc(); },
+      [] { throw std::ios_base::failure("read error"); },
+      [] { plat::RaiseOverflow(); },
+  };
+  for (const auto& thrower : throwers) {
+    bool ended = false;
+    try {
+      plat::RunHandler(thrower);
+    } catch (const testsupport::ProcessEnded&) {
+      ended = true;
+    }
+    EXPECT_TRUE(ended);
+  }
 }

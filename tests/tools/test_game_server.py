@@ -253,6 +253,22 @@ class Loopback(unittest.TestCase):
         self.assertIn("STEP line=3", server.log)       # the first expect_none passed
         self.assertIn("unexpected frame with code=7", err)
 
+    def test_if_answers_the_frame_the_last_wait_took(self):
+        server = ServerRun(self, """\
+            wait login
+            wait code=7
+            if v0=128 then send code=22 v0=1
+            if v0=1 then send code=22 v0=2 byte15=last:9 byte13=last:12 byte12=last
+            """)
+        client = connect(server.port)
+        client.sendall(build_login_frame("a", "b"))
+        client.sendall(build_frame(7, values=(1, 0, 0x0300, 0)))
+        status, _, _ = server.finish()
+        sent = mjproto.read_log(server.log.splitlines(), "SEND")
+        client.close()
+        self.assertEqual(status, 0)
+        self.assertEqual([e.frame.values for e in sent], [(2, 0, 0x0303, 1)], "only the matching branch runs")
+
     def test_client_gone_fails_the_step_that_needs_it(self):
         server = ServerRun(self, """\
             wait login

@@ -221,7 +221,8 @@ TEST(PhraseCount, ReadsTheLeadingNumberRoundedAndBounded) {
     int count;
   } cases[] = {{"3", 3},     {" 12 ", 12}, {"abc", 0},      {"", 0},        {"2.6", 3},
                {"2.5", 2},   {"3abc", 3},  {"-4", 0},       {"1000", 1000}, {"1001", 1000},
-               {"1e300", 1000}, {"99999999999999999999", 1000}};
+               {"1e300", 1000}, {"99999999999999999999", 1000}, {"&H10", 16}, {"&H1FFFFFFFF", 1000},
+               {"&HFFFFFFFFFFFFFFFF", 1000}};
   for (const Case& c : cases) EXPECT_EQ(mj::PhraseCount(c.num), c.count) << c.num;
 }
 

@@ -1,9 +1,13 @@
 // The INI file class against the profile rules on real files in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -153,10 +157,108 @@ TEST_F(IniFileTest, DeletingAKeyOrASection) {
   EXPECT_EQ(FileText(), "[a]\nk2=2\n[c]\ny=2\n");
 }
 
+// Only a regular file of at most 1 MiB is read, once per load; anything else
+// reads as empty values without blocking and is never replaced by a write.
+TEST_F(IniFileTest, ANonRegularOrOversizedFileReadsEmptyWithoutBlockingAndIsNotReplaced) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"a directory", [](const std::string& p) { fs::create_directory(p); }},
+      {"a FIFO with no writer", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+      {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+      {"a 200 MB sparse file", [](const std::string& p) {
+         { std::ofstream(p) << "[s]\r\nk=v\r\n"; }
+         fs::resize_file(p, 200u << 20);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = (dir_ / "odd.ini").string();
+    fs::remove_all(path);
+    c.make(path);
+    mj::classIniFile odd;
+    odd.INIFileName(path);
+    EXPECT_EQ(odd.GetIniKey("s", "k"), "");
+    odd.WriteIniKey("s", "k", "new");
+    EXPECT_EQ(odd.GetIniKey("s", "k"), "");
+    std::error_code ec;
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(path, ec)) && fs::file_size(path, ec) < 1000)
+        << "the odd file was replaced";
+    fs::remove_all(path);
+  }
+}
+
+TEST_F(IniFileTest, AFileIsReadOncePerLoadAndWrittenWholeByRenaming) {
+  WriteFile("[s]\nk=one\n");
+  EXPECT_EQ(ini.GetIniKey("s", "k"), "one");
+  WriteFile("[s]\nk=two\n");
+  EXPECT_EQ(ini.GetIniKey("s", "k"), "one") << "read once per load";
+  ini.INIFileName(path_);
+  EXPECT_EQ(ini.GetIniKey("s", "k"), "two") << "setting the path loads again";
+  // A batch lands in one write: the old file's inode is replaced, not rewritten.
+  const auto before = fs::status(path_).permissions();
+  ini.WriteIniKeys("t", {{"a", "1"}, {"b", "2"}, {"a", "3"}});
+  EXPECT_EQ(ini.GetIniKey("t", "a"), "3");
+  mj::classIniFile fresh;
+  fresh.INIFileName(path_);
+  EXPECT_EQ(fresh.GetIniKey("t", "b"), "2");
+  EXPECT_EQ(fresh.GetIniKey("s", "k"), "two");
+  EXPECT_EQ(fs::status(path_).permissions(), before) << "the file keeps its mode";
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename(), "test.ini") << "no temporary file is left";
+}
+
 TEST(IniJoinPath, PutsExactlyOneSeparatorBetween) {
   for (const char* dir : {"/app", "/app/", "/app//", "/app\\"})
     for (const char* file : {"chat.ini", "/chat.ini", "\\\\chat.ini"})
       EXPECT_EQ(mj::classIniFile::JoinPath(dir, file), "/app/chat.ini") << dir << " + " << file;
+}
+
+}  // namespace
+
+namespace {
+
+// A process killed in the middle of writing leaves the old file or the new
+// one, never a mixture or half a file.
+TEST(IniFileKill, AKillDuringASaveLeavesTheOldFileWhole) {
+  const fs::path dir = fs::temp_directory_path() / ("mj-ini-kill-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = (dir / "info.qr").string();
+  mj::classIniFile::KeyValues keys;
+  for (int i = 0; i < 3000; ++i) keys.emplace_back("count( 0 )( " + std::to_string(i) + " )", "");
+  auto fill = [&](const std::string& value) {
+    for (auto& kv : keys) kv.second = value + std::string(300, 'x');
+  };
+  fill("A");
+  {
+    mj::classIniFile ini;
+    ini.INIFileName(path);
+    ini.WriteIniKeys("juNum:1", keys);
+  }
+  for (int round = 0; round < 5; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int n = 0;; ++n) {
+        fill(n % 2 ? "A" : "B");
+        mj::classIniFile ini;
+        ini.INIFileName(path);
+        ini.WriteIniKeys("juNum:1", keys);
+      }
+    }
+    usleep(20000 + 7000 * round);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    mj::classIniFile ini;
+    ini.INIFileName(path);
+    const std::string first = ini.GetIniKey("juNum:1", keys.front().first);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(ini.GetIniKey("juNum:1", keys.back().first).front(), first.front()) << "a whole file";
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Installs the real backends of the platform layer on a running QApplication.
 #pragma once
 
+#include <vector>
+
 class QApplication;
 namespace plat {
 class Form;
@@ -14,5 +16,8 @@ void InstallQtPlatform(QApplication& app);
 
 // Renders a form, as it would be painted on screen, into a PNG file.
 bool RenderFormToPng(plat::Form& form, const char* path);
+// The same with further windows painted over it where they stand relative to
+// it, each with its own opacity (the side windows open over a table).
+bool RenderFormsToPng(plat::Form& form, const std::vector<plat::Form*>& over, const char* path);
 
 }  // namespace plat::qtb

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QStringList>
@@ -102,8 +103,9 @@ void InstallQtWindows() {
   plat::SetRepaintHook([] { RepaintVisibleWindowsNow(); });
 }
 
-bool RenderFormToPng(plat::Form& form, const char* path) {
-  if (!path || !*path || !qApp) return false;
+namespace {
+
+QImage Grab(plat::Form& form) {
   FormWindow* window = FormWindow::Find(form);
   std::unique_ptr<FormWindow> temporary;
   if (!window) {
@@ -113,8 +115,27 @@ bool RenderFormToPng(plat::Form& form, const char* path) {
     window->ApplyState();
   }
   window->Sync();
-  const QImage image = window->grab().toImage();
-  return !image.isNull() && image.save(QFile::decodeName(path), "PNG");
+  return window->grab().toImage();
+}
+
+}  // namespace
+
+bool RenderFormToPng(plat::Form& form, const char* path) { return RenderFormsToPng(form, {}, path); }
+
+bool RenderFormsToPng(plat::Form& form, const std::vector<plat::Form*>& over, const char* path) {
+  if (!path || !*path || !qApp) return false;
+  QImage image = Grab(form);
+  if (image.isNull()) return false;
+  constexpr double kTwipsPerPixel = 15;
+  QPainter painter(&image);
+  for (plat::Form* top : over) {
+    if (!top || !top->Visible()) continue;
+    painter.setOpacity(top->Opacity() / 255.0);
+    painter.drawImage(QPointF((top->Left() - form.Left()) / kTwipsPerPixel, (top->Top() - form.Top()) / kTwipsPerPixel),
+                      Grab(*top));
+  }
+  painter.end();
+  return image.save(QFile::decodeName(path), "PNG");
 }
 
 }  // namespace plat::qtb

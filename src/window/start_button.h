@@ -1,0 +1,27 @@
+// The function buttons' pictures (normal, and hover while the pointer is on a
+// button) and the start/continue button: the player's ready request for the
+// first and every later hand, or leaving the table when the server said so.
+#pragma once
+
+namespace mj {
+
+class TableWindow;
+
+// The ButtonGifIds entry of button k's normal picture; the hover picture is
+// the entry after it. Button 2 shows the start pictures until the first hand.
+int ButtonPictureEntry(int k);
+// The pointer entered button k: its hover picture, loaded once per hover.
+void AnNiu_MouseMove(int index);
+// The pointer is back on the table area: every hovered button gets its normal
+// picture again.
+void RestoreButtonPictures();
+// The start/continue button's press.
+void StartContinue_Click();
+// Queues the ready request for the next hand (code 16, value(3) 1).
+void SendReadyRequest();
+// Starts the seat-shuffle overlay shown while the server reseats the players.
+void StartSeatShuffle(TableWindow& form);
+// Wires the buttons' hover and the start/continue press.
+void WireFunctionButtons(TableWindow& form);
+
+}  // namespace mj
