@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
@@ -79,6 +82,13 @@ void InstallSnapshotHook() {
       std::fprintf(stderr, "SNAPSHOT %s %s\n", heroOk ? "ok" : "failed", heroPath.c_str());
     }
     ReportState(folder, count);
+    // On a real X server the whole screen too, with the side windows over the table.
+    if (QGuiApplication::platformName() == "xcb") {
+      const std::string screenPath = folder + "/screen-" + std::to_string(count) + ".png";
+      QScreen* screen = QGuiApplication::primaryScreen();
+      const bool shot = screen && screen->grabWindow(0).save(QString::fromStdString(screenPath), "PNG");
+      std::fprintf(stderr, "SCREEN %s %s\n", shot ? "ok" : "failed", screenPath.c_str());
+    }
     std::fflush(stderr);
   });
   struct sigaction sa {};

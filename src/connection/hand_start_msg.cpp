@@ -23,6 +23,7 @@
 #include "table/table_model.h"
 #include "table/wall_layout.h"
 #include "window/main_form.h"
+#include "window/quit_dialog.h"
 
 namespace mj {
 
@@ -102,6 +103,7 @@ void HandleHandStart(InfoRecord& in) {
   HandStarted = 1;
   ShuffleAllowed = 0;
   PropReinitDue = -1;
+  if (ExitForm* dialog = frmExitIfLoaded(); dialog && dialog->Visible()) CloseQuitDialog();
   MustLeave = 0;
   if (WatchMode == -1) {
     // The spectator's hand starts here, after its header: the wild tile the

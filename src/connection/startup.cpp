@@ -186,9 +186,11 @@ void SizeWindow(TableWindow& form) {
     pic.ZOrder(1);
     form.Host.Move(6, 192);
     form.Zhuang.Move(45, 192);
+    // The message lines' font at the small scale: small enough that the
+    // welcome line fits the narrower lines whole.
     for (int i = 0; i <= 1; ++i) {
       plat::Font f = form.Sysmsg[i].Font();
-      f.points = 8;
+      f.points = 7.5;
       form.Sysmsg[i].SetFont(f);
     }
     form.Time_Img.Move(6, 223);

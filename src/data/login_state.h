@@ -11,6 +11,8 @@ namespace mj {
 
 // The banner address of the last accepted login (bytes 16 on of its frame).
 extern std::string BannerUrl;
+// -1 once the banner page failed to load; never cleared afterwards.
+extern plat::Int16 BannerFailed;
 // The web site named in the welcome line after the login; a setting.
 extern std::string WelcomeSiteAddress;
 

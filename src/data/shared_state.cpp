@@ -27,6 +27,7 @@
 #include "settlement/record_boards.h"
 #include "window/huifu_form.h"
 #include "window/speak_box.h"
+#include "window/table_input.h"
 #include "window/talk_form.h"
 
 namespace mj {
@@ -61,6 +62,8 @@ void ResetAllSharedState() {
   ResetClaimState();
   ResetTableStateGroup();
   UnloadRecordBoards();
+  // The side windows made on first use go with the state they showed.
+  UnloadTableSideWindows();
 }
 
 }  // namespace mj

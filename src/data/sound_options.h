@@ -14,7 +14,7 @@ namespace mj {
 // -1 on, 0 off; all three are switched on at start-up.
 extern plat::Int16 BackgroundMusic;  // the looping background sound is wanted
 extern plat::Int16 SystemSounds;     // switched by the settings window; nothing reads it
-extern plat::Int16 FunctionSounds;   // effect sounds and voices; any sound error clears it
+extern plat::Int16 FunctionSounds;   // effect sounds and voices
 
 // Effect sound files: entries 1 to 6 are filled at start-up, the rest stay empty.
 extern plat::FixedArray<std::string, 0, 100> SoundPath;

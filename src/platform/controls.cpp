@@ -1,6 +1,9 @@
 #include "platform/controls.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/web_engine.h"
 
 namespace plat {
 
@@ -13,6 +16,21 @@ int ScreenWidthPx() { return g_windowSystem ? g_windowSystem->ScreenWidthPx() : 
 int ScreenHeightPx() { return g_windowSystem ? g_windowSystem->ScreenHeightPx() : 768; }
 void RepaintVisibleWindows() {
   if (g_windowSystem) g_windowSystem->RepaintNow();
+}
+
+// At 96 dots an inch, a CJK font's line is about 1.3 em; the list adds a
+// pixel of margin above and below the text.
+double WindowSystem::ListLineHeightPx(const Font& font) { return std::ceil(font.points * 96.0 / 72.0 * 1.3) + 2; }
+
+double ListLineHeightPx(const Font& font) {
+  if (g_windowSystem) return g_windowSystem->ListLineHeightPx(font);
+  struct Estimate : WindowSystem {
+    std::unique_ptr<FormView> CreateView(Form&) override { return nullptr; }
+    int ScreenWidthPx() override { return 0; }
+    int ScreenHeightPx() override { return 0; }
+    void RepaintNow() override {}
+  };
+  return Estimate().ListLineHeightPx(font);
 }
 
 // ---------------------------------------------------------------- Control
@@ -366,9 +384,31 @@ void PictureBox::SetBorderStyle(bool b) {
 
 // ---------------------------------------------------------------- WebView
 
+WebView::WebView(std::string name, int index) : Control(ControlKind::WebView, std::move(name), index) {}
+
+WebView::~WebView() = default;
+
 void WebView::Navigate(const std::string& url) {
   url_ = url;
   Invalidate();
+  WebEngine* engine = CurrentWebEngine();
+  if (!IsWebAddress(url) || (!page_ && !engine)) {
+    ReportErrorLater();
+    return;
+  }
+  if (!page_) page_ = engine->CreatePage(*this);
+  page_->Load(url);
+}
+
+void WebView::ReportErrorLater() {
+  if (!refusal_) {
+    refusal_ = std::make_unique<Timer>(1);
+    refusal_->OnTimer = [this] {
+      refusal_->SetEnabled(false);
+      if (NavigateError) NavigateError();
+    };
+  }
+  refusal_->SetEnabled(true);
 }
 
 // ------------------------------------------------------------------- Form
@@ -470,6 +510,10 @@ void Form::BeginUserMove() {
   if (view_) view_->BeginUserMove();
 }
 
+void Form::Raise() {
+  if (view_ && visible_) view_->Raise();
+}
+
 void Form::ForgetControl(Control* c) {
   if (focused_ == c) focused_ = nullptr;
   if (captured_ == c) captured_ = nullptr;
@@ -493,6 +537,12 @@ void Form::ControlOriginPx(const Control& c, double& xPx, double& yPx) const {
 namespace {
 
 // The point (form pixels) in the units of c's container, relative to c.
+PictureBox* NearestPictureBox(Control* c) {
+  if (auto* box = dynamic_cast<PictureBox*>(c)) return box;
+  if (c->IsWindowed()) return nullptr;
+  return dynamic_cast<PictureBox*>(c->Parent());
+}
+
 MouseArgs LocalArgs(const Form& f, const Control& c, int button, int shift, double xPx, double yPx) {
   double ox = 0, oy = 0;
   f.ControlOriginPx(c, ox, oy);
@@ -533,7 +583,13 @@ void Form::DeliverMouse(MouseEvent ev, int button, int shift, double xPx, double
       captured_ = target;
       pressed_ = target;
       if (target) {
-        if (target->Kind() == ControlKind::TextBox) SetFocused(target);
+        if (target->Kind() == ControlKind::TextBox) {
+          SetFocused(target);
+        } else if (PictureBox* box = NearestPictureBox(target)) {
+          // A press on a picture box, or on a windowless control inside it,
+          // gives the box the keyboard (the table area's hot keys).
+          SetFocused(box);
+        }
         if (target->MouseDown) target->MouseDown(idx, LocalArgs(*this, *target, button, shift, xPx, yPx));
       } else {
         pressed_ = nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/picture.h"
+#include "platform/timer.h"
 
 namespace plat {
 
@@ -306,16 +307,32 @@ class PictureBox : public Control, public Container {
   Color back_{255, 255, 255};
 };
 
-// An embedded web page's place on the table. It keeps the address it was sent
-// to and shows only that address's host; it never loads or runs web content.
+class WebPage;  // platform/web_engine.h
+
+// An embedded web page. The page (and the engine behind it) is made on the
+// first navigation to an http or https address; any other address is never
+// loaded and is reported as a navigation error, after the caller's handler.
+// The engine never opens pop-up windows, downloads or a context menu.
 class WebView : public Control {
  public:
-  WebView(std::string name, int index = -1) : Control(ControlKind::WebView, std::move(name), index) {}
+  WebView(std::string name, int index = -1);
+  ~WebView() override;
   void Navigate(const std::string& url);
   const std::string& LocationURL() const { return url_; }
+  // The page, or null before the first loaded address.
+  WebPage* Page() const { return page_.get(); }
+
+  // The page's events, as the engine reports them. DocumentComplete gets
+  // true when the completed document is the view's own top-level one.
+  std::function<void(bool)> DocumentComplete;
+  std::function<void()> DownloadComplete;
+  std::function<void()> NavigateError;
 
  private:
+  void ReportErrorLater();
   std::string url_;
+  std::unique_ptr<WebPage> page_;
+  std::unique_ptr<Timer> refusal_;  // reports a refused address once the caller is done
 };
 
 // The renderer side of a form (the Qt window; nothing in the tests).
@@ -327,6 +344,8 @@ class FormView {
   virtual void Focus(Control* control) = 0;
   // The desktop moves the window with the mouse until the button is released.
   virtual void BeginUserMove() {}
+  // Puts the shown window in front of the other windows of the desktop.
+  virtual void Raise() {}
 };
 
 class WindowSystem {
@@ -336,12 +355,17 @@ class WindowSystem {
   virtual int ScreenWidthPx() = 0;
   virtual int ScreenHeightPx() = 0;
   virtual void RepaintNow() = 0;  // paint every pending change at once
+  // Pixels one line of a list box in this font needs, its frame included.
+  virtual double ListLineHeightPx(const Font& font);
 };
 void InstallWindowSystem(WindowSystem* ws);
 int ScreenWidthPx();
 int ScreenHeightPx();
 // Paints every pending change of every visible window (before a blocking sleep).
 void RepaintVisibleWindows();
+// The height a one-line list box in this font needs so that nothing of its
+// line is cut (the window system's measure; an estimate without one).
+double ListLineHeightPx(const Font& font);
 
 enum : int { kWindowNormal = 0, kWindowMinimized = 1, kWindowMaximized = 2 };
 
@@ -401,7 +425,9 @@ class Form : public Container {
 
   // Input, in form pixels, as the renderer or a test delivers it. Routed to the
   // topmost visible, enabled control under the point (with mouse capture from
-  // a press until its release), or to the form over its uncovered area.
+  // a press until its release), or to the form over its uncovered area. A
+  // press gives the keyboard focus to a text box, or to the picture box that
+  // was pressed or holds the pressed windowless control.
   enum class MouseEvent { Move, Down, Up, DoubleClick };
   void DeliverMouse(MouseEvent ev, int button, int shift, double xPx, double yPx);
   // A key press: the form sees it first when KeyPreview is on, then the focused text box.
@@ -412,6 +438,8 @@ class Form : public Container {
   // Releases the mouse capture and lets the user drag the window by the pressed
   // button (a drag strip's MouseDown); no Click follows the release.
   void BeginUserMove();
+  // Puts the window in front of the desktop's other windows (size and place kept).
+  void Raise();
 
   // Offset of a control's container origin within the form, in form pixels.
   void ControlOriginPx(const Control& c, double& xPx, double& yPx) const;

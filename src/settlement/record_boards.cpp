@@ -263,6 +263,11 @@ void ToggleHandRecordBoard() { Toggle(Score()); }
 
 void ToggleGameRecordBoard() { Toggle(Hero()); }
 
+void HideRecordBoards() {
+  if (ScoreForm* score = ScoreIfLoaded()) score->Hide();
+  if (HeroForm* hero = HeroIfLoaded()) hero->Hide();
+}
+
 void FillBoardHead(int r, int faceIndex, const std::string& nickname) {
   HeroForm& hero = Hero();
   LoadGifResource(hero.Tou[r], FaceGifIds[faceIndex]);

@@ -72,6 +72,12 @@ void UnloadRecordBoards();
 void ShowHero();
 // Centres the hand record board Score over the table window and shows it in front.
 void ShowScoreBoard();
+// The record-board function buttons: the board is centred over the table
+// window and shown when hidden, hidden when shown.
+void ToggleHandRecordBoard();
+void ToggleGameRecordBoard();
+// Hides both boards when they exist (the boss key).
+void HideRecordBoards();
 // Empties both boards' faces, names, totals and lists and hides them.
 void ClearRecordBoards();
 // The function buttons of the two boards: centre the board on the table

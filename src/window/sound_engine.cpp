@@ -10,13 +10,14 @@ namespace mj {
 
 namespace {
 
-// Any sound error ends the procedure and silences effects and voices.
+// A sound error ends the procedure: that one sound is skipped. The options
+// change only by the player's hand (a missing voice file must not silence
+// every later sound while the settings still show them on).
 template <typename F>
 void Guarded(F&& body) {
   try {
     body();
   } catch (const std::exception&) {
-    FunctionSounds = 0;
   }
 }
 
@@ -120,11 +121,10 @@ void PlayVoice(const PlayerInfoRec& player, const std::string& suffix) {
   if (FunctionSounds == 0) return;
   const std::string path = VoiceFile(player, suffix);
   if (path.empty()) {
-    // Treated like a voice file that is not there: the sound stops, no buffer
-    // is left, and effects and voices go off.
+    // Treated like a voice file that is not there: the sound stops and no
+    // buffer is left; the next sound plays as usual.
     StopSound();
     SoundBufferMade = false;
-    FunctionSounds = 0;
     return;
   }
   PlaySound(path, 0);

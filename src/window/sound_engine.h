@@ -1,8 +1,8 @@
 // The sound engine: effect sounds, spoken claim and tile voices and the looping
 // background sound, all through the one sound buffer of the platform, so that
-// whatever plays is cut off by the next sound. Any sound error switches effect
-// sounds and voices off (FunctionSounds = 0) without a word; they stay silent
-// until the player switches them on again in the sound settings.
+// whatever plays is cut off by the next sound. A sound error (a missing or
+// unreadable file, no output device) skips that one sound without a word; the
+// options change only in the sound settings.
 #pragma once
 
 #include <cstdint>
@@ -83,7 +83,7 @@ std::string VoiceFile(const PlayerInfoRec& player, const std::string& suffix);
 std::string TileVoiceSuffix(int tile);
 // Plays the player's voice with the suffix at full volume, only while
 // FunctionSounds is on. A refused file name counts as a file that cannot be
-// played: the sound stops and function sounds go off.
+// played: the sound stops and that voice is skipped.
 void PlayVoice(const PlayerInfoRec& player, const std::string& suffix);
 
 }  // namespace mj

@@ -55,6 +55,11 @@ frmSpeakBox::~frmSpeakBox() { tmrFadeIn.SetEnabled(false); }
 void frmSpeakBox::showMe(int seat, const std::string& phrase, plat::Int16 perc, plat::Int16 fadeIn,
                          plat::Int16 fadeOut, plat::Int16 showTime) {
   if (seat >= 0 && seat <= 3) Move(ShownLeft(seat), ShownTop(seat));
+  if (!Visible()) {
+    // It starts clear and fades in from there.
+    SetFormAlpha(*this, 0);
+    Show();
+  }
   limit_ = perc;
   fadeInStep_ = fadeIn;
   fadeOutStep_ = fadeOut;
@@ -77,7 +82,10 @@ void frmSpeakBox::tmrFadeIn_Timer() {
     if (limit_ <= 1) {
       tmrFadeIn.SetEnabled(false);
       labPhrase.SetCaption("");
+      // Parked: out of the way and hidden, so that it catches no clicks on a
+      // screen beside this one.
       Move(-2 * Width(), Top());
+      Hide();
     }
   }
 }
@@ -134,7 +142,7 @@ void CreateSpeakBox(int seat) {
     box.Move(ShownLeft(seat), -box.Height());
   box.labPhrase.Move(kPlaces[seat].labelX * ScaleX, kPlaces[seat].labelY * ScaleY);
   SetFormTopmost(box, -1);
-  box.Show();
+  // Parked until its first phrase (showMe shows it).
 }
 
 bool SetFormAlpha(plat::Form& window, int alpha) {

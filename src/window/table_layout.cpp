@@ -1,5 +1,7 @@
 #include "window/table_layout.h"
 
+#include <algorithm>
+
 #include "data/picture_tables.h"
 #include "data/player_info.h"
 #include "data/prop_state.h"
@@ -12,6 +14,7 @@
 #include "window/hand_input.h"
 #include "window/main_form.h"
 #include "window/start_button.h"
+#include "window/table_input.h"
 
 namespace mj {
 
@@ -172,16 +175,14 @@ void LayoutTableControls() {
   for (int i = 1; i <= 15; ++i) LoadGifResource(f.SZ_Image.Load(i), DiceGifIds[i]);
   LoadGifResource(f.SZ_Image[0], DiceGifIds[0]);
 
-  if (SmallScale()) {
-    const double rowHeight = (26 * ScaleY + 4) / 2;
-    f.Sysmsg[0].SetHeight(rowHeight);
-    f.Sysmsg[1].SetHeight(rowHeight);
-    f.Sysmsg[0].SetTop(SY(696) - 2);
-  } else {
-    f.Sysmsg[0].SetHeight(13);
-    f.Sysmsg[1].SetHeight(13);
-    f.Sysmsg[0].SetTop(696);
-  }
+  // Each message line is as high as its font needs, so that nothing of the
+  // line is cut; lines taller than the design's move up, never under the chat box.
+  const double designRow = SmallScale() ? (26 * ScaleY + 4) / 2 : 13;
+  const double rowHeight = std::max(designRow, plat::ListLineHeightPx(f.Sysmsg[0].Font()));
+  const double designTop = SmallScale() ? SY(696) - 2 : 696;
+  f.Sysmsg[0].SetHeight(rowHeight);
+  f.Sysmsg[1].SetHeight(rowHeight);
+  f.Sysmsg[0].SetTop(std::min(designTop, SY(732) - 2 * rowHeight));
   f.Sysmsg[1].SetTop(f.Sysmsg[0].Top() + f.Sysmsg[0].Height());
   f.Lbchat.SetHeight(SY(33));
   f.Lbchat.SetWidth(SX(25));
@@ -200,6 +201,7 @@ void LayoutTableControls() {
   f.Chat.SetVisible(true);
   f.Chat.Move(SX(312), SY(732), SX(250), SY(33));
   WireChatControls(f);
+  WireTableInput(f);
 
   f.Bird.Move(SX(936), SY(680), SX(82), SY(80));
   f.WebBrowser1.SetVisible(false);
@@ -237,6 +239,13 @@ void LayoutTableControls() {
     f.lbfont[i].SetTop(SY(280 + 32 * i));
   }
   for (int i = 0; i <= 2; ++i) f.lbfont[i].SetLeft(SX(424) - (SmallScale() ? 10 : 0));
+
+  // The labels whose design captions only hold the place ("9", "东",
+  // "LbProp") stay hidden until a hand shows them, as clearing the table
+  // leaves them.
+  f.Number.SetVisible(false);
+  f.Zhuang.SetVisible(false);
+  f.LbProp.SetVisible(false);
 
   SeatWealth.Fill(0);
 }

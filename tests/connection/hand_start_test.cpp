@@ -18,6 +18,7 @@
 #include "platform/process.h"
 #include "support/seating_fixture.h"
 #include "table/hand_setup.h"
+#include "window/quit_dialog.h"
 
 namespace {
 
@@ -48,6 +49,18 @@ class HandStartTest : public testsupport::SeatingFixture {
     return false;
   }
 };
+
+TEST_F(HandStartTest, TheHandStartClosesAnOpenQuitDialogAndLeavesAHiddenOneAlone) {
+  mj::ToggleQuitDialog();
+  ASSERT_FALSE(Start(8, {1, 3, 5, 1}));
+  loop.Advance(10);
+  EXPECT_EQ(mj::frmExitIfLoaded(), nullptr);
+  mj::ToggleQuitDialog();
+  mj::ToggleQuitDialog();  // hidden again
+  ASSERT_FALSE(Start(8, {1, 3, 5, 1}));
+  loop.Advance(10);
+  EXPECT_NE(mj::frmExitIfLoaded(), nullptr);
+}
 
 TEST_F(HandStartTest, WallCursorsFromDealerSeatAndDice) {
   struct Case {

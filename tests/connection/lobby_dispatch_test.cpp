@@ -244,6 +244,7 @@ TEST_F(LobbyDispatchTest, ANoticeIsShownAndTheTableLeft) {
     mj::InGame = -1;
     mj::ContinueCountdownOn = -1;
     form->SetWindowState(plat::kWindowNormal);
+    Messages();  // the restored table window minimises the lobby window
     msgBoxes.clear();
     const int64_t blocked = loop.blockedMs();
     Receive(f);
@@ -422,6 +423,8 @@ TEST_F(LobbyDispatchTest, OtherMessagesGetTheWindowsOwnHandling) {
   EXPECT_EQ(form->WindowState(), plat::kWindowMinimized);
   Order(0x112, kRestore);
   EXPECT_EQ(form->WindowState(), plat::kWindowNormal);
+  // The table window shown again minimises the lobby window, as any restore does.
+  EXPECT_EQ(Messages(), Msgs{Command(kMinimize)});
   Order(0x999);
   EXPECT_TRUE(Messages().empty());
 }

@@ -269,7 +269,7 @@ TEST_F(StartupTest, WindowAndScaleFollowTheScreen) {
       // The table layout after the window is shown puts the countdown below the moved dealer panel.
       EXPECT_EQ(form->Number.Left(), 47.5);
       EXPECT_EQ(form->Time_Img.Top(), 192 + 25 + 10 * 0.78125);
-      EXPECT_EQ(form->Sysmsg[1].Font().points, 8);
+      EXPECT_EQ(form->Sysmsg[1].Font().points, 7.5);  // the welcome line fits whole
       EXPECT_EQ(form->Location.Font().points, 10);
       EXPECT_EQ(form->Pic1.Picture(), form->Pic2.Picture());
     } else {

@@ -87,21 +87,16 @@ TEST_F(SoundEngineTest, StartUpSwitchesEverythingOnAndLoopsTheBackgroundAtFullVo
   EXPECT_EQ(Calls(), (std::vector<std::string>{"play " + kMusic + "majiang.wav loop", "volume 0"}));
 }
 
-TEST_F(SoundEngineTest, AFailingBackgroundSoundSilencesEffectsButKeepsTheMusicOption) {
+TEST_F(SoundEngineTest, AFailingBackgroundSoundIsSkippedAndTheOptionsStayOn) {
   sound.failOn.insert(kMusic + "majiang.wav");
   StartSoundEngine(owner);
-  EXPECT_EQ(FunctionSounds, 0);
+  EXPECT_EQ(FunctionSounds, -1);
   EXPECT_EQ(BackgroundMusic, -1);
   EXPECT_EQ(SystemSounds, -1);
   // No buffer was made, so the volume after it reached nothing.
   EXPECT_EQ(Calls(), (std::vector<std::string>{"play " + kMusic + "majiang.wav loop"}));
 
   sound.calls.clear();
-  PlayEffectSound(kSoundDiscard);
-  PlayVoice(Voice("00", "10", 1, 3), kVoicePeng);
-  EXPECT_TRUE(sound.calls.empty());
-
-  FunctionSounds = -1;  // switched on again in the sound settings
   PlayEffectSound(kSoundDiscard);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"play " + kMusic + "dapai.wav once", "volume 0"}));
 }
@@ -154,7 +149,7 @@ TEST_F(SoundEngineTest, TileVoiceSuffixExchangesTheSuitBitsOfWanAndTong) {
   for (const auto& c : cases) EXPECT_EQ(TileVoiceSuffix(c.tile), c.suffix) << c.tile;
 }
 
-TEST_F(SoundEngineTest, VoiceNamesFromBadServerDataAreRefusedAndSilenceTheSounds) {
+TEST_F(SoundEngineTest, VoiceNamesFromBadServerDataAreRefusedAndOnlyThatVoiceIsSkipped) {
   Started();
   struct Case {
     std::string dialect, code, suffix;
@@ -164,11 +159,10 @@ TEST_F(SoundEngineTest, VoiceNamesFromBadServerDataAreRefusedAndSilenceTheSounds
   };
   for (const auto& c : bad) {
     EXPECT_EQ(VoiceFile(Voice(c.dialect, c.code, 1, 3), c.suffix), "") << c.dialect << c.code;
-    FunctionSounds = -1;
     PlayEffectSound(kSoundDeal);
     sound.calls.clear();
     PlayVoice(Voice(c.dialect, c.code, 1, 3), c.suffix);
-    EXPECT_EQ(FunctionSounds, 0);
+    EXPECT_EQ(FunctionSounds, -1);
     // Like a missing file: the sound that played stops, nothing new is loaded.
     EXPECT_EQ(Calls(), (std::vector<std::string>{"stop"})) << c.dialect << c.code;
   }
@@ -177,27 +171,23 @@ TEST_F(SoundEngineTest, VoiceNamesFromBadServerDataAreRefusedAndSilenceTheSounds
   EXPECT_EQ(VoiceFile(Voice("00", "10", 1, 3), "01"), "");
 }
 
-TEST_F(SoundEngineTest, AMissingVoiceSilencesEffectsAndVoicesUntilSwitchedOnAgain) {
+TEST_F(SoundEngineTest, AMissingVoiceIsSkippedAndTheNextSoundsPlay) {
   Started();
   const std::string missing = kVoices + "v99101302.wav";
   sound.failOn.insert(missing);
   PlayVoice(Voice("99", "10", 1, 3), kVoicePeng);
-  EXPECT_EQ(FunctionSounds, 0);
+  EXPECT_EQ(FunctionSounds, -1);
   EXPECT_EQ(BackgroundMusic, -1);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"play " + missing + " once"}));
 
   sound.calls.clear();
-  PlayEffectSound(kSoundDiscard);
-  PlayVoice(Voice("00", "10", 1, 3), kVoiceChi);
   SetSoundVolume(3000);  // no buffer is left
   StopSound();
   EXPECT_TRUE(sound.calls.empty());
-
-  FunctionSounds = -1;
+  PlayEffectSound(kSoundDiscard);
   PlayVoice(Voice("00", "10", 1, 3), kVoiceChi);
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"play " + kVoices + "v00101301.wav once", "volume 0"}));
-  PlayVoice(Voice("99", "10", 1, 3), kVoicePeng);  // the next failure switches them off again
-  EXPECT_EQ(FunctionSounds, 0);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"play " + kMusic + "dapai.wav once", "volume 0",
+                                               "play " + kVoices + "v00101301.wav once", "volume 0"}));
 }
 
 TEST_F(SoundEngineTest, VolumeMapsToAttenuationAndIgnoresValuesOutsideTheRange) {
@@ -229,12 +219,12 @@ TEST_F(SoundEngineTest, LoopFlagAndStopping) {
   EXPECT_EQ(sound.calls.size(), 5u);
 }
 
-TEST_F(SoundEngineTest, DeviceErrorsOfEveryProcedureSwitchFunctionSoundsOff) {
+TEST_F(SoundEngineTest, DeviceErrorsOfEveryProcedureLeaveTheOptionsAlone) {
   // Before InitSound there is no device object: every sound fails.
   BackgroundMusic = -1;
   FunctionSounds = -1;
   PlaySound("/s/a.wav", 0);
-  EXPECT_EQ(FunctionSounds, 0);
+  EXPECT_EQ(FunctionSounds, -1);
   EXPECT_TRUE(sound.calls.empty());
 
   BrokenBufferSound broken;
@@ -242,13 +232,9 @@ TEST_F(SoundEngineTest, DeviceErrorsOfEveryProcedureSwitchFunctionSoundsOff) {
   InitSound(owner);
   PlaySound("/s/a.wav", 0);
   EXPECT_EQ(broken.plays, 1);
-
-  FunctionSounds = -1;
   StopSound();
-  EXPECT_EQ(FunctionSounds, 0);
-  FunctionSounds = -1;
   SetSoundVolume(3000);
-  EXPECT_EQ(FunctionSounds, 0);
-  EXPECT_EQ(BackgroundMusic, -1);  // never touched by an error
+  EXPECT_EQ(FunctionSounds, -1);
+  EXPECT_EQ(BackgroundMusic, -1);
   plat::InstallSoundDevice(&sound);
 }

@@ -92,7 +92,7 @@ TEST_F(SpeakBoxTest, OneWindowPerSeatCreatedParkedAndReused) {
     mj::CreateSpeakBox(p.seat);
     mj::frmSpeakBox* box = mj::FindSpeakBox("speak" + std::to_string(p.seat));
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->Visible());
+    EXPECT_FALSE(box->Visible());  // parked until its first phrase
     EXPECT_TRUE(box->StayOnTop());
     EXPECT_EQ(box->labPhrase.Caption(), "  ");
     EXPECT_DOUBLE_EQ(box->Left(), p.left) << p.seat;
@@ -115,6 +115,8 @@ TEST_F(SpeakBoxTest, FadeFollowsTheReceiversValuesAt15Point6MsATick) {
   mj::frmSpeakBox& box = *mj::FindSpeakBox("speak3");
   const int64_t t0 = plat::NowMs();
   box.showMe(3, "快点", 210, 8, 4, 2000);
+  EXPECT_TRUE(box.Visible());
+  EXPECT_EQ(box.Opacity(), 0);  // clear until the first tick
   EXPECT_DOUBLE_EQ(box.Left(), 11400 + 3000);
   EXPECT_DOUBLE_EQ(box.Top(), 3000 + 1500);
   EXPECT_EQ(box.labPhrase.Caption(), "快点");
@@ -138,9 +140,13 @@ TEST_F(SpeakBoxTest, FadeFollowsTheReceiversValuesAt15Point6MsATick) {
   EXPECT_EQ(box.labPhrase.Caption(), "");
   EXPECT_DOUBLE_EQ(box.Left(), -2 * box.Width());
   EXPECT_FALSE(box.tmrFadeIn.Enabled());
-  EXPECT_TRUE(box.Visible());
+  // A parked balloon is hidden: no faint topmost window left to catch clicks.
+  EXPECT_FALSE(box.Visible());
   loop.Advance(1000);
   EXPECT_EQ(box.Counter(), 8 * 329);
+  box.showMe(3, "再来", 210, 8, 4, 2000);
+  EXPECT_TRUE(box.Visible());
+  EXPECT_DOUBLE_EQ(box.Left(), 14400);
 }
 
 TEST_F(SpeakBoxTest, NewPhraseRestartsTheFadeAndSeatsFadeIndependently) {

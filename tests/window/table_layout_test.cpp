@@ -117,8 +117,6 @@ std::vector<Golden> GoldenGeometry() {
       {"Operation(3)", CTL(Operation[3]), {508, 461, 50, 71}, {396.875, 360.15625, 50, 71}},
       {"Operation(4)", CTL(Operation[4]), {558, 461, 50, 71}, {435.9375, 360.15625, 50, 71}},
       // Message list, chat-log label, chat box, mascot and banner.
-      {"Sysmsg(0)", CTL(Sysmsg[0]), {312, 696, 281, 13}, {243.75, 541.75, 219.53125, 12.15625}},
-      {"Sysmsg(1)", CTL(Sysmsg[1]), {312, 709, 281, 13}, {243.75, 553.90625, 219.53125, 12.15625}},
       {"Lbchat", CTL(Lbchat), {594, 694, 25, 33}, {464.0625, 542.1875, 19.53125, 25.78125}},
       {"Chat", CTL(Chat), {312, 732, 250, 33}, {243.75, 571.875, 195.3125, 25.78125}},
       {"Bird", CTL(Bird), {936, 680, 82, 80}, {731.25, 531.25, 64.0625, 62.5}},
@@ -254,12 +252,33 @@ TEST_F(TableLayoutTest, FlagsAndVisibilityAfterTheLayout) {
   }
   for (const plat::Control* hidden : std::initializer_list<const plat::Control*>{
            &f.ZhiNan, &f.Time_Img, &f.WebBrowser1, &f.imgBeishu, &f.lblDifen, &f.Imgwealth, &f.lbwealth,
-           &f.imgsezi[0], &f.imgsezi[1], &f.lbfont[0], &f.lbfont[1], &f.lbfont[2]})
+           &f.imgsezi[0], &f.imgsezi[1], &f.lbfont[0], &f.lbfont[1], &f.lbfont[2],
+           // The labels with placeholder captions wait for the first hand.
+           &f.Number, &f.Zhuang, &f.LbProp})
     EXPECT_FALSE(hidden->Visible()) << hidden->Name();
   for (const plat::Control* shown :
-       std::initializer_list<const plat::Control*>{&f.Bank, &f.Sysmsg[0], &f.Sysmsg[1], &f.Chat, &f.Number})
+       std::initializer_list<const plat::Control*>{&f.Bank, &f.Sysmsg[0], &f.Sysmsg[1], &f.Chat})
     EXPECT_TRUE(shown->Visible()) << shown->Name();
   EXPECT_TRUE(f.imgLocation.Stretch());
+}
+
+TEST_F(TableLayoutTest, MessageLinesAreAsHighAsTheirFontNeedsAndStayAboveTheChatBox) {
+  for (float scale : {1.0f, 0.78125f}) {
+    SCOPED_TRACE(scale);
+    LayOut(scale);
+    const plat::ListBox& first = form->Sysmsg[0];
+    const plat::ListBox& second = form->Sysmsg[1];
+    const double need = plat::ListLineHeightPx(first.Font());
+    ASSERT_GT(need, scale < 1 ? 12.15625 : 13);  // the design's lines were too low for the font
+    for (const plat::ListBox* line : {&first, &second}) {
+      EXPECT_DOUBLE_EQ(line->Height(), need);
+      EXPECT_DOUBLE_EQ(line->Left(), scale < 1 ? 243.75 : 312);
+      EXPECT_DOUBLE_EQ(line->Width(), scale < 1 ? 219.53125 : 281);
+    }
+    EXPECT_DOUBLE_EQ(second.Top(), first.Top() + first.Height());
+    EXPECT_LE(second.Top() + second.Height(), form->Chat.Top());
+    EXPECT_LE(first.Top(), scale < 1 ? 541.75 : 696);
+  }
 }
 
 TEST_F(TableLayoutTest, ASecondLayoutIsRefused) {

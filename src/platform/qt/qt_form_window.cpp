@@ -25,6 +25,7 @@
 #include "platform/qt/qt_model_painter.h"
 #include "platform/qt/qt_parts.h"
 #include "platform/qt/qt_windows.h"
+#include "platform/web_engine.h"
 
 namespace plat::qtb {
 
@@ -100,6 +101,10 @@ class QtFormView : public plat::FormView {
   void StateChanged() override { window_->ApplyState(); }
   void Focus(plat::Control* control) override { window_->FocusControl(control); }
   void BeginUserMove() override { window_->BeginUserMove(); }
+  void Raise() override {
+    window_->raise();
+    window_->activateWindow();
+  }
 
  private:
   FormWindow* window_;
@@ -390,11 +395,24 @@ void FormWindow::SyncContainer(const plat::Container& c, QWidget* parent, QPoint
     // Surfaces stay enabled: the model itself skips disabled controls.
     if (IsEditor(ctl->Kind()) && w->isEnabled() != on) w->setEnabled(on);
     if (w->isHidden() == ctl->Visible()) w->setVisible(ctl->Visible());
+    if (ctl->Kind() == plat::ControlKind::WebView) EmbedWebPage(static_cast<const plat::WebView&>(*ctl), w);
     if (ctl->Kind() == plat::ControlKind::PictureBox)
       SyncContainer(static_cast<const plat::PictureBox&>(*ctl), w, exact.topLeft() - QPointF(r.topLeft()), on);
     order.push_back(w);
   }
   Restack(parent, order);
+}
+
+// The engine's page fills its view's surface once the view has one.
+void FormWindow::EmbedWebPage(const plat::WebView& view, QWidget* surface) {
+  plat::WebPage* page = view.Page();
+  auto* pw = page ? static_cast<QWidget*>(page->RendererWidget()) : nullptr;
+  if (!pw) return;
+  if (pw->parentWidget() != surface) {
+    pw->setParent(surface);
+    pw->show();
+  }
+  if (pw->geometry() != surface->rect()) pw->setGeometry(surface->rect());
 }
 
 FormWindow::Windowed& FormWindow::Ensure(plat::Control& c, QWidget* parent) {

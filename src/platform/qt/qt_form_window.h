@@ -115,6 +115,7 @@ class FormWindow : public SurfaceWidget {
   void Discard(Windowed& rec);
   void SyncTextBox(Windowed& rec, const plat::TextBox& tb);
   void SyncListBox(Windowed& rec, const plat::ListBox& lb);
+  void EmbedWebPage(const plat::WebView& view, QWidget* surface);
   void Restack(QWidget* parent, const std::vector<QWidget*>& order);
   void MatchFocus();
   QWidget* EditorOf(const plat::Control* c) const;

@@ -17,6 +17,7 @@ void InstallQtPlatform(QApplication& app) {
   InstallQtWindows();
   InstallQtSound();
   InstallQtFdWatcher();
+  InstallQtWeb();
 }
 
 }  // namespace plat::qtb

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -16,6 +17,7 @@
 #include "platform/event_loop.h"
 #include "platform/msgbox.h"
 #include "platform/qt/qt_form_window.h"
+#include "platform/qt/qt_model_painter.h"
 #include "platform/qt/qt_parts.h"
 #include "platform/qt/qt_platform.h"
 
@@ -38,6 +40,14 @@ class QtWindowSystem : public plat::WindowSystem {
     return s ? s->geometry().height() : 768;
   }
   void RepaintNow() override { RepaintVisibleWindowsNow(); }
+  // Measured on a list widget made as the renderer makes them.
+  double ListLineHeightPx(const plat::Font& font) override {
+    if (!qApp) return plat::WindowSystem::ListLineHeightPx(font);
+    QListWidget probe;
+    probe.setFont(QFontOf(font));
+    probe.addItem(QStringLiteral("正gy"));
+    return probe.sizeHintForRow(0) + 2 * probe.frameWidth();
+  }
 };
 
 int ShowMessageBox(const plat::MsgBoxRecord& r) {

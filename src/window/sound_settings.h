@@ -1,0 +1,52 @@
+// The sound settings window VosSet: four toggles (background music, system
+// sounds, function sounds, the voice dialect) that take effect at once, OK,
+// which keeps them, and Cancel, which puts back what the options were when
+// the window was opened after its last OK or Cancel. Made on first use,
+// afterwards only hidden and shown.
+#pragma once
+
+#include <string>
+
+#include "platform/controls.h"
+#include "platform/numbers.h"
+
+namespace mj {
+
+class SoundSettingsForm : public plat::Form {
+ public:
+  SoundSettingsForm();
+
+  plat::ControlArray<plat::Image> Image1;    // (0..3) the option captions
+  plat::ControlArray<plat::Image> Command2;  // (0..3) the toggles
+  plat::ControlArray<plat::Image> Command1;  // 0 OK, 1 Cancel
+
+  void Form_Load();
+  void Command2_Click(int index);
+  void Command1_Click(int index);
+
+  // The options as they stood when this round of changes began.
+  struct Snapshot {
+    plat::Int16 backgroundMusic = -1;
+    plat::Int16 systemSounds = -1;
+    plat::Int16 functionSounds = -1;
+    std::string dialect = "00";
+  };
+  const Snapshot& Taken() const { return snapshot_; }
+
+ private:
+  void TakeSnapshot();
+  void ShowOption(int index);
+  void SwitchBackgroundMusic(bool on);
+  void SwitchDialect(bool regional);
+  Snapshot snapshot_;
+};
+
+// The window, made and loaded (still hidden) when it does not exist.
+SoundSettingsForm& VosSet();
+SoundSettingsForm* VosSetIfLoaded();
+// The sound-settings button: placed by the table window's size, then shown
+// when hidden or hidden when shown.
+void ToggleSoundSettings();
+void UnloadSoundSettings();
+
+}  // namespace mj
