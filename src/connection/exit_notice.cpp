@@ -8,6 +8,7 @@
 #include "data/picture_tables.h"
 #include "data/seating_state.h"
 #include "platform/process.h"
+#include "platform/unloaded_forms.h"
 #include "table/picture_resources.h"
 #include "table/table_geometry.h"
 #include "table/table_model.h"
@@ -24,13 +25,8 @@ constexpr double kButtonH = 30 * kTwipsPerPixel;
 std::unique_ptr<OtherExitForm> g_notice;
 // Unloaded notices whose click handler may still be running; they go at the
 // next load.
-std::vector<std::unique_ptr<OtherExitForm>> g_unloaded;
-int g_handlersRunning = 0;
-
-struct HandlerScope {
-  HandlerScope() { ++g_handlersRunning; }
-  ~HandlerScope() { --g_handlersRunning; }
-};
+plat::UnloadedForms<OtherExitForm> g_unloaded;
+using HandlerScope = plat::UnloadedForms<OtherExitForm>::HandlerScope;
 
 using plat::Make;
 
@@ -51,11 +47,11 @@ OtherExitForm::OtherExitForm()
   imgOK.Move(50 * kTwipsPerPixel, 95 * kTwipsPerPixel, kButtonW, kButtonH);
   imgCancel.Move(180 * kTwipsPerPixel, 95 * kTwipsPerPixel, kButtonW, kButtonH);
   imgOK.Click = [this](int) {
-    HandlerScope running;
+    HandlerScope running(g_unloaded);
     imgOK_Click();
   };
   imgCancel.Click = [this](int) {
-    HandlerScope running;
+    HandlerScope running(g_unloaded);
     imgCancel_Click();
   };
 }
@@ -92,7 +88,7 @@ OtherExitForm* frmOtherExit() { return g_notice.get(); }
 
 void ShowExitNotice(const std::string& text) {
   if (!g_notice) {
-    if (g_handlersRunning == 0) g_unloaded.clear();
+    g_unloaded.ReleaseIfIdle();
     g_notice = std::make_unique<OtherExitForm>();
     g_notice->Form_Load();
   }
@@ -107,7 +103,7 @@ void ShowExitNotice(const std::string& text) {
 void UnloadFrmOtherExit() {
   if (!g_notice) return;
   g_notice->Hide();
-  g_unloaded.push_back(std::move(g_notice));
+  g_unloaded.Keep(std::move(g_notice));
 }
 
 }  // namespace mj

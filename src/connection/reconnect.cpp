@@ -16,6 +16,7 @@
 #include "data/startup_state.h"
 #include "platform/event_loop.h"
 #include "platform/text.h"
+#include "platform/unloaded_forms.h"
 #include "table/picture_resources.h"
 #include "table/table_geometry.h"
 #include "table/table_model.h"
@@ -35,13 +36,8 @@ const char* const kGiveUpText = "网络已断开,请退出大厅重新登陆游�
 
 std::unique_ptr<ReconnectForm> g_window;
 // Unloaded windows whose handler may still be running; they go at the next load.
-std::vector<std::unique_ptr<ReconnectForm>> g_unloaded;
-int g_handlersRunning = 0;
-
-struct HandlerScope {
-  HandlerScope() { ++g_handlersRunning; }
-  ~HandlerScope() { --g_handlersRunning; }
-};
+plat::UnloadedForms<ReconnectForm> g_unloaded;
+using HandlerScope = plat::UnloadedForms<ReconnectForm>::HandlerScope;
 
 using plat::Make;
 
@@ -50,7 +46,7 @@ void UnloadFrmReconnect() {
   g_window->TimerReconnect.SetEnabled(false);
   g_window->TimerCount.SetEnabled(false);
   g_window->Hide();
-  g_unloaded.push_back(std::move(g_window));
+  g_unloaded.Keep(std::move(g_window));
 }
 
 // The table is left for the lobby, as after a lost game.
@@ -84,19 +80,19 @@ ReconnectForm::ReconnectForm()
   pbReconnect.Move(50 * kTwipsPerPixel, 95 * kTwipsPerPixel, kButtonW, kButtonH);
   pbCancel.Move(180 * kTwipsPerPixel, 95 * kTwipsPerPixel, kButtonW, kButtonH);
   pbReconnect.Click = [this](int) {
-    HandlerScope running;
+    HandlerScope running(g_unloaded);
     pbReconnect_Click();
   };
   pbCancel.Click = [this](int) {
-    HandlerScope running;
+    HandlerScope running(g_unloaded);
     pbCancel_Click();
   };
   TimerReconnect.OnTimer = [this] {
-    HandlerScope running;
+    HandlerScope running(g_unloaded);
     TimerReconnect_Timer();
   };
   TimerCount.OnTimer = [this] {
-    HandlerScope running;
+    HandlerScope running(g_unloaded);
     TimerCount_Timer();
   };
 }
@@ -196,7 +192,7 @@ void ReconnectServer(const MessageFrame& login) {
 
 void LoadFrmReconnect() {
   if (g_window) return;
-  if (g_handlersRunning == 0) g_unloaded.clear();
+  g_unloaded.ReleaseIfIdle();
   g_window = std::make_unique<ReconnectForm>();
   g_window->Form_Load();
 }
@@ -213,7 +209,7 @@ void StopReconnection() {
     if (ProxyType == 5) CancelProxyConnect();
   }
   // Windows unloaded earlier go as soon as none of their handlers runs.
-  if (g_handlersRunning == 0) g_unloaded.clear();
+  g_unloaded.ReleaseIfIdle();
 }
 
 }  // namespace mj
