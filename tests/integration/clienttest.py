@@ -22,6 +22,14 @@ def player_line(port: int, location: str = "test") -> str:
     return "".join(f + "$" for f in fields)
 
 
+def with_token(lines) -> str:
+    """A server script whose every frame carries the server's token (0102),
+    which the client echoes in its own frames. lines: a list or a text."""
+    if isinstance(lines, str):
+        lines = lines.splitlines()
+    return "".join(line + " token=0102\n" if line.startswith("send ") else line + "\n" for line in lines)
+
+
 def png_size(path):
     with open(path, "rb") as f:
         head = f.read(24)

@@ -9,7 +9,7 @@ import os
 import subprocess
 
 import clienttest
-from clienttest import TableClientCase, player_line, png_size
+from clienttest import TableClientCase, player_line, png_size, with_token
 
 # Seat codes as seen from an unseated own code 0: 8 left, 4 top, 2 right.
 OWN_TILES = [[0x81, 0x82, 0x83, 0x84], [0x41, 0x42, 0x43, 0x26], [0x26, 0x27, 0x28, 0x29]]
@@ -78,9 +78,7 @@ class ClaimsCase(TableClientCase):
         super().tearDown()
 
     def run_hand(self, script, command, env):
-        # The server hands out its token in every frame; the client echoes the latest.
-        script = "".join(line + " token=0102\n" if line.startswith("send ") else line + "\n"
-                         for line in script.splitlines())
+        script = with_token(script)
         server, port, log = self.start_server(script, timeout=60)
         client = subprocess.Popen(command + [player_line(port)], env=env, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.PIPE, text=True)

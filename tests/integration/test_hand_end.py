@@ -16,7 +16,7 @@ import subprocess
 import time
 
 import clienttest
-from clienttest import TableClientCase, png_size
+from clienttest import TableClientCase, png_size, with_token
 
 EAST, SOUTH, WEST, NORTH = 8, 4, 2, 1
 SEATS = [(EAST, "alice", "爱丽丝", "m3", 1), (SOUTH, "south1", "南家", "w2", 0),
@@ -128,7 +128,7 @@ def script(player_left):
     lines += ["wait code=MSG_TABLE_STATUS v3=1 timeout=30"]
     lines += hand_start()
     lines += ["sleep 2"]
-    return "".join(line + " token=0102\n" if line.startswith("send ") else line + "\n" for line in lines)
+    return with_token(lines)
 
 
 def fast_line(port: int) -> str:

@@ -11,7 +11,7 @@ import time
 import unittest
 
 import clienttest
-from clienttest import TableClientCase
+from clienttest import TableClientCase, with_token
 from test_tile_flow import DEAL, REPLY
 
 PROMPT = "send code=6 seat=0 v0=1 byte100=2\n"
@@ -27,12 +27,6 @@ def proxied_line(server_port: int, proxy_port: int, user: str = "", password: st
     fields = ["alice", "secret", "127.0.0.1", str(server_port), "test", "5", "127.0.0.1", str(proxy_port),
               user, password, "0", "", "", "0", "0"]
     return "".join(f + "$" for f in fields)
-
-
-def with_token(script: str) -> str:
-    # The server hands out its token in every frame; the client echoes the latest.
-    return "".join(line + " token=0102\n" if line.startswith("send ") else line + "\n"
-                   for line in script.splitlines())
 
 
 # Logged in and dealt; the server drops the connection before the own turn, then

@@ -12,7 +12,7 @@ import subprocess
 import time
 
 import clienttest
-from clienttest import TableClientCase, player_line, png_size
+from clienttest import TableClientCase, player_line, png_size, with_token
 
 # Seat codes 8 east, 4 south (the own seat), 2 west, 1 north.
 SEATS = [(8, "east1", "东家", "m3", 1), (4, "alice", "爱丽丝", "w2", 0),
@@ -65,8 +65,7 @@ def server_script() -> str:
     lines.append("send code=MSG_DISCARD seat=8 v3=0x13")
     lines.append("send code=MSG_DRAW seat=2 v3=0x34")
     lines.append("sleep 30")
-    # The server hands out its token in every frame; the client echoes the latest.
-    return "\n".join(line + " token=0102" if line.startswith("send ") else line for line in lines) + "\n"
+    return with_token(lines)
 
 
 class TableStateCase(TableClientCase):

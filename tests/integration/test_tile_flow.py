@@ -9,7 +9,7 @@ import os
 import subprocess
 
 import clienttest
-from clienttest import TableClientCase, player_line, png_size, read_png
+from clienttest import TableClientCase, player_line, png_size, read_png, with_token
 
 OWN, LEFT, TOP, RIGHT = 0, 8, 4, 2  # seat codes as seen from an unseated own code 0
 
@@ -116,9 +116,7 @@ class TileFlowCase(TableClientCase):
         super().tearDown()
 
     def run_hand(self, script, command, env):
-        # The server hands out its token in every frame; the client echoes the latest.
-        script = "".join(line + " token=0102\n" if line.startswith("send ") else line + "\n"
-                         for line in script.splitlines())
+        script = with_token(script)
         server, port, log = self.start_server(script, timeout=60)
         client = subprocess.Popen(command + [player_line(port)], env=env, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.PIPE, text=True)

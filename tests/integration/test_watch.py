@@ -15,7 +15,7 @@ import subprocess
 import time
 
 import clienttest
-from clienttest import TableClientCase, png_size
+from clienttest import TableClientCase, png_size, with_token
 
 FOLLOWED = 5002
 # Seat codes 8 east, 4 south (followed), 2 west, 1 north.
@@ -91,7 +91,7 @@ def server_script() -> str:
     for code, *_ in SEATS:
         lines.append(f"send code=MSG_HAND_RESULT seat={code}")
     lines += ["sleep 1", "send code=MSG_IGNORED v=2", "sleep 20"]
-    return "\n".join(line + " token=0102" if line.startswith("send ") else line for line in lines) + "\n"
+    return with_token(lines)
 
 
 class WatchCase(TableClientCase):
