@@ -4,8 +4,9 @@ server's plug-in frames and carries out what it queues: a frame back to the
 server (with the server token at bytes 260-261) and a tip over the table,
 pictured at both scales. The chest show follows a hand's real end in fast
 mode (the plug-in's announcement, the four results, the sixteen settlement
-frames): the driver clicks a chest, the hand is closed once (one row on the
-game record board) and the totals' countdown sends one ready request. A run
+frames, the other players ready during the show): the driver clicks a chest,
+the hand is closed once (one row on the game record board) with its results
+saved, and the totals' countdown sends one ready request. A run
 with a plug-in beside the program that throws from GetScoreInfo ends its hand
 the same way; others with that plug-in, or with the plug-in planted only in
 the current directory, play on as with props off."""
@@ -143,7 +144,11 @@ class PropPluginCase(TableClientCase):
         try:
             driver = self.install(name, library, program=clienttest.ARGS.driver)
             shots = os.path.join(self.tmp, name + "-")
-            end = ["send code=46"] + paced(results(False))
+            # The other players see their totals at once and are ready while the
+            # own show still runs: the table and the results stay for its totals.
+            others = [f'send code=MSG_PLAYER_READY payload@16="text:{login}" byte15=1'
+                      for _, login, _, _, _ in SEATS if login != "alice"]
+            end = ["send code=46"] + paced(results(False)) + others
             script = seating_script("".join(line + " token=0102\n" if line.startswith("send ") else line + "\n"
                                             for line in end) +
                                     "wait code=MSG_TABLE_STATUS v3=1 timeout=40\n"
@@ -166,6 +171,11 @@ class PropPluginCase(TableClientCase):
             self.assertEqual(err.count("driver: hand closed"), 1, err)
             self.assertIn(", rows 1\n", err)
             self.assertNotIn("driver: hand rows changed", err)
+            # The hand's results booked and saved, not those of a cleared table.
+            with open(os.path.join(os.path.dirname(driver), "info.qr"), "rb") as f:
+                saved = f.read()
+            self.assertIn(b"[juNum:1]\r\n", saved)
+            self.assertIn("最终分:2800".encode("gbk"), saved)
             return err, shots
         finally:
             lobby.close()
