@@ -90,9 +90,34 @@ void WriteChatText(MessageFrame& frame) {
   }
 }
 
+// Moves received bytes into the receive ring as far as it has room: first
+// those held back, then (given a socket) what the socket holds. The ring holds
+// at most kRingSize - 1 unread bytes (one more would make it look empty).
+// What does not fit waits where it is: a spectator's pauses can leave more
+// frames waiting than the ring holds, and none may be lost.
+bool MoveReceivedBytes(plat::SocketControl* socket) {
+  bool moved = false;
+  auto room = [] { return static_cast<std::size_t>(kRingSize - 1 - ReceiveWaitingBytes()); };
+  if (!ReceiveHeldBack.empty() && room() > 0) {
+    const std::size_t n = std::min(room(), ReceiveHeldBack.size());
+    CopyIn(ReceiveRing, ReceiveWritePos, ReceiveHeldBack.data(), n);
+    ReceiveWritePos = Advance(ReceiveWritePos, n);
+    ReceiveHeldBack.erase(ReceiveHeldBack.begin(), ReceiveHeldBack.begin() + static_cast<std::ptrdiff_t>(n));
+    moved = true;
+  }
+  if (socket && ReceiveHeldBack.empty() && room() > 0 && socket->BytesReceived() > 0) {
+    const std::vector<uint8_t> bytes = socket->GetData(room());
+    CopyIn(ReceiveRing, ReceiveWritePos, bytes.data(), bytes.size());
+    ReceiveWritePos = Advance(ReceiveWritePos, bytes.size());
+    moved = moved || !bytes.empty();
+  }
+  return moved;
+}
+
 }  // namespace
 
 void ResetNetBuffers() {
+  ReceiveHeldBack.clear();
   ReceiveReadPos = 0;
   ReceiveWritePos = 0;
   SendReadPos = 0;
@@ -103,16 +128,10 @@ int32_t ReceiveWaitingBytes() { return Waiting(ReceiveReadPos, ReceiveWritePos);
 int32_t SendWaitingBytes() { return Waiting(SendReadPos, SendWritePos); }
 
 void StoreReceivedBytes(const std::vector<uint8_t>& bytes) {
-  // The ring holds at most kRingSize - 1 unread bytes; the byte that would
-  // bring the write position round to the read position ends the process.
-  const std::size_t room = static_cast<std::size_t>(kRingSize - 1 - ReceiveWaitingBytes());
-  const std::size_t stored = std::min(bytes.size(), room + 1);
-  CopyIn(ReceiveRing, ReceiveWritePos, bytes.data(), stored);
-  ReceiveWritePos = Advance(ReceiveWritePos, stored);
-  if (bytes.size() > room) {
-    RestoreLobbyWindow();
-    plat::EndProcess();
-  }
+  // Bytes that have already left the socket (the rest of a proxy reply) and
+  // do not fit wait in front of it.
+  ReceiveHeldBack.insert(ReceiveHeldBack.end(), bytes.begin(), bytes.end());
+  MoveReceivedBytes(nullptr);
   ReceiveOn = -1;
   ReceiveTicks = 0;
 }
@@ -122,13 +141,16 @@ void DropPartialFrame() {
   ReceiveWritePos = static_cast<int32_t>((ReceiveWritePos - tail + kRingSize) % kRingSize);
 }
 
+bool TakeSocketData(plat::SocketControl& socket) { return MoveReceivedBytes(&socket); }
+
 void Winsock1_DataArrival(plat::SocketControl& socket) {
-  const std::vector<uint8_t> bytes = socket.GetData();
   if (!TunnelOpen) {
-    ProxyDataArrival(bytes, socket);
+    ProxyDataArrival(socket.GetData(), socket);
     return;
   }
-  StoreReceivedBytes(bytes);
+  TakeSocketData(socket);
+  ReceiveOn = -1;
+  ReceiveTicks = 0;
 }
 
 void Winsock1_Close(plat::SocketControl& socket) { socket.Close(); }

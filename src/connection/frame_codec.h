@@ -23,13 +23,15 @@ void ResetNetBuffers();
 int32_t ReceiveWaitingBytes();
 int32_t SendWaitingBytes();
 
-// The socket's data event: every waiting byte goes into the receive ring (or,
+// The socket's data event: the waiting bytes go into the receive ring (or,
 // while a proxy handshake runs, to the proxy client), then the receive channel
-// is switched on. A receive ring that would overflow restores the lobby window
-// and ends the process.
+// is switched on. What does not fit into the receive ring stays in the socket.
 void Winsock1_DataArrival(plat::SocketControl& socket);
+// Moves as much of what the socket holds into the receive ring as fits; the
+// rest waits in the socket. True when bytes were moved.
+bool TakeSocketData(plat::SocketControl& socket);
 // Puts received bytes into the receive ring and switches the receive channel
-// on; a ring that would overflow restores the lobby window and ends the process.
+// on; what does not fit waits in front of the socket's bytes.
 void StoreReceivedBytes(const std::vector<uint8_t>& bytes);
 // Drops the bytes of an incomplete frame at the end of the receive ring (left
 // by a broken connection); whole frames stay.

@@ -1,5 +1,7 @@
 #include "connection/hand_start_msg.h"
 
+#include <cstdio>
+
 #include "connection/dispatcher.h"
 #include "connection/frame_codec.h"
 #include "connection/lobby_link.h"
@@ -64,6 +66,12 @@ WallCursors ComputeWallCursors(int r, int d0, int d1, int d2, int d3) {
 
 void HandleHandHeader(InfoRecord& info) {
   TableWindow& form = *MainForm;
+  // The spectator's wall break counts back from the first value: above 13 it
+  // would name no side of the wall.
+  if (WatchMode == -1 && info.value[0] > kLastWatchWallDice) {
+    std::fprintf(stderr, "watch: hand header with dice %d dropped\n", static_cast<int>(info.value[0]));
+    return;
+  }
   for (int i = 0; i <= 2; ++i) AnNiuPressed[i] = -1;
   PrepareNextHand();
   for (int i = 0; i <= 2; ++i) form.AnNiu[i].SetEnabled(false);
@@ -93,7 +101,13 @@ void HandleHandStart(InfoRecord& info) {
   ShuffleAllowed = 0;
   PropReinitDue = -1;
   MustLeave = 0;
-  if (WatchMode == -1) PrepareNextHand();
+  if (WatchMode == -1) {
+    // The spectator's hand starts here, after its header: the wild tile the
+    // header named stays.
+    const int16_t wild = WildTile;
+    PrepareNextHand();
+    WildTile = wild;
+  }
   NotifyLobby(GAME_HAND_START);  // nothing is sent when the lobby is gone
   InGame = -1;
   for (int i = 0; i <= 3; ++i) form.OK[i].SetVisible(false);

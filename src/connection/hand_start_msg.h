@@ -17,6 +17,9 @@ struct WallCursors {
 // the head from which the deal starts, the first replacement draw's tail, and
 // the two ends of the tail stretch.
 WallCursors ComputeWallCursors(int r, int d0, int d1, int d2, int d3);
+// The largest first value of the watch-mode hand header that breaks the wall
+// on a side of the table (the wall counts back from it).
+inline constexpr int kLastWatchWallDice = 13;
 
 // A hand begins: dealer, dice, dice doubling (code 4). The frame is in Msg;
 // the dice in info's values are changed in place (a die of 0 counts as 1).

@@ -20,6 +20,7 @@
 #include "table/picture_resources.h"
 #include "table/table_geometry.h"
 #include "table/table_model.h"
+#include "watch/watch_seating.h"
 #include "window/main_form.h"
 
 namespace mj {
@@ -269,13 +270,11 @@ void HandlePlayerInfo(InfoRecord& info) {
   info.seatBit = info.seatBit & 15;
   MustLeave = 0;
   if (WatchMode == -1) {
-    int slot = 0;
-    while (slot <= 3 && WatchInfoFrames(slot, 3) != 0) ++slot;
-    if (slot > 3) plat::RaiseSubscript(slot, 0, 3);  // a fifth frame finds no free slot
-    for (int i = 0; i < kFrameSize; ++i) WatchInfoFrames(slot, i) = Msg[i];
-    // The watch-mode seating seats the four collected frames; until it does,
-    // they wait here and nothing is seated.
-    return;
+    // The spectator's seating seats the four collected frames once; until the
+    // group is complete they wait there and nothing is seated. The fourth
+    // frame then goes on as any player-information frame (its wealth sign).
+    if (!StoreWatchInfoFrame(Msg)) return;
+    SeatTablePlayers();
   }
   const int route = RouteSeatField(form, info.seatBit);
   if (route == kIgnored) return;

@@ -36,10 +36,6 @@ uint32_t PropFrameMarker() {
          static_cast<uint32_t>(Msg[kMarkerAt + 2]) << 8 | static_cast<uint32_t>(Msg[kMarkerAt + 3]);
 }
 
-// The addressee comes from another player's client: only a real seat code
-// names a player; anything else leaves the line unaddressed.
-bool IsSeatCode(int v) { return v == 1 || v == 2 || v == 4 || v == 8; }
-
 // The own nickname becomes "你"; an empty nickname has nothing to replace.
 std::string OwnNameAsYou(const std::string& line) {
   const std::string& own = PlayerInfo[0].Nickname;
@@ -115,6 +111,8 @@ void HandleChatFrame() {
 
   std::string line = text;
   const int addressee = info.value[1];
+  // The addressee comes from another player's client: only a real seat code
+  // names a player; anything else leaves the line unaddressed.
   if (IsSeatCode(addressee)) {
     const int a = RelativeSeat(static_cast<uint8_t>(addressee));
     line = PlayerInfo[r].Nickname + "对" + PlayerInfo[a].Nickname + kSaid + text;

@@ -153,6 +153,8 @@ bool ReceiveStep(TableWindow& form) {
       } else {
         DispatchTaken();
       }
+      // A frame has left the ring: bytes held back in the socket move up.
+      if (TunnelOpen) TakeSocketData(form.Winsock1);
     }
     const bool more = ReceiveWaitingBytes() >= kFrameSize || (!HoldCode21 && !HeldPlayerLeftFrames.empty());
     ReceiveTicks = more ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "connection/startup.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "connection/frame_codec.h"
@@ -53,7 +54,8 @@ double StrictDouble(const std::string& text) {
   const char* last = t.data() + t.size();
   if (first != last && *first == '+') ++first;
   const auto [end, ec] = std::from_chars(first, last, v);
-  if (t.empty() || ec != std::errc() || end != last) plat::RaiseTypeMismatch(text);
+  // from_chars also reads "nan" and "inf": no finite number, no id.
+  if (t.empty() || ec != std::errc() || end != last || !std::isfinite(v)) plat::RaiseTypeMismatch(text);
   return v;
 }
 

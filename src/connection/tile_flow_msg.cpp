@@ -144,8 +144,9 @@ void HandleDraw(InfoRecord& in) {
 
 void HandlePrompt(InfoRecord& in) {
   TableWindow& f = Form();
-  // No mode test: in watch mode record 0 is the followed seat.
-  if ((in.seatBit & 15) == (SeatRecord[0].SeatCode & 15))
+  // A spectator owns no prompt: the followed seat's is another player's, so no
+  // claim button comes alive and the timeout sends nothing.
+  if (!InWatchMode() && (in.seatBit & 15) == (SeatRecord[0].SeatCode & 15))
     OwnPromptArrived(f, in);
   else
     OtherPromptArrived(f, RelativeSeat(in.seatBit));

@@ -9,6 +9,7 @@ plat::FixedArray<uint8_t, 0, 1> ServerToken;
 NetRing ReceiveRing;
 plat::Int32 ReceiveReadPos;
 plat::Int32 ReceiveWritePos;
+std::vector<uint8_t> ReceiveHeldBack;
 NetRing SendRing;
 plat::Int32 SendReadPos;
 plat::Int32 SendWritePos;
@@ -22,6 +23,7 @@ void ResetMessageFrameState() {
   ReceiveRing.Fill(0);
   ReceiveReadPos = 0;
   ReceiveWritePos = 0;
+  ReceiveHeldBack.clear();
   SendRing.Fill(0);
   SendReadPos = 0;
   SendWritePos = 0;

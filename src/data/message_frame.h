@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/fixed_array.h"
 #include "platform/numbers.h"
@@ -51,6 +52,9 @@ extern plat::FixedArray<uint8_t, 0, 1> ServerToken;
 extern NetRing ReceiveRing;
 extern plat::Int32 ReceiveReadPos;
 extern plat::Int32 ReceiveWritePos;
+// Received bytes that left the socket but found no room in the ring yet; they
+// go in before anything more is read from the socket.
+extern std::vector<uint8_t> ReceiveHeldBack;
 extern NetRing SendRing;
 extern plat::Int32 SendReadPos;
 extern plat::Int32 SendWritePos;

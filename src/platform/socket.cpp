@@ -41,6 +41,7 @@ void SocketControl::Connect() { backend_->Connect(RemoteHost, RemotePort); }
 void SocketControl::Close() { backend_->Close(); }
 int SocketControl::State() const { return backend_->State(); }
 std::vector<uint8_t> SocketControl::GetData() { return backend_->TakeAll(); }
+std::vector<uint8_t> SocketControl::GetData(std::size_t max) { return backend_->Take(max); }
 std::size_t SocketControl::BytesReceived() const { return backend_->BytesWaiting(); }
 
 void SocketControl::SendData(const std::vector<uint8_t>& bytes) { SendData(bytes.data(), bytes.size()); }

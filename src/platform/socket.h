@@ -20,6 +20,12 @@ class SocketBackend {
   virtual void Close() = 0;
   virtual int State() const = 0;
   virtual std::vector<uint8_t> TakeAll() = 0;
+  // At most max of the waiting bytes, oldest first; the rest stays waiting.
+  // A backend that cannot hold bytes back hands over all of them.
+  virtual std::vector<uint8_t> Take(std::size_t max) {
+    (void)max;
+    return TakeAll();
+  }
   virtual std::size_t BytesWaiting() const = 0;
   // Queues bytes for sending; fails with a run-time error when not connected.
   virtual void Send(const uint8_t* data, std::size_t n) = 0;
@@ -38,6 +44,8 @@ class SocketControl {
   int State() const;
   // All waiting bytes.
   std::vector<uint8_t> GetData();
+  // At most max bytes; the rest keeps waiting for the next call.
+  std::vector<uint8_t> GetData(std::size_t max);
   std::size_t BytesReceived() const;
   // Raises a run-time error when the socket is not connected.
   void SendData(const std::vector<uint8_t>& bytes);

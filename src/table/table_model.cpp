@@ -23,6 +23,14 @@ uint8_t PowerOfTwo(long long n) {
   return plat::NarrowChecked<uint8_t>(v);
 }
 
+bool IsTileCode(int tile) {
+  if (tile < 0 || tile > 0xFF) return false;
+  const int suit = SuitBit(tile);
+  const int rank = Rank(tile);
+  if (suit != 1 && suit != 2 && suit != 4 && suit != 8) return false;
+  return rank >= 1 && rank <= (suit == 1 ? 7 : 9);
+}
+
 int RelativeSeat(uint8_t seatCode) {
   return (BitIndex(SeatRecord[0].SeatCode) + 4 - BitIndex(seatCode)) % 4;
 }

@@ -26,6 +26,10 @@ inline constexpr const char* kDealerWinds = "北西南东北西南";
 // Suit bit and rank of a tile code.
 inline int SuitBit(int tile) { return (tile / 16) & 15; }
 inline int Rank(int tile) { return tile & 15; }
+// A tile code that names a tile: one suit bit, rank 1..9 (honours 1..7).
+bool IsTileCode(int tile);
+// A seat code that names one seat: 1, 2, 4 or 8.
+inline bool IsSeatCode(int seat) { return seat == 1 || seat == 2 || seat == 4 || seat == 8; }
 
 // Clears the per-hand state at the start of each hand and whenever the table is
 // emptied; names, seat codes, positions, slot tiles and wall cursors are kept.

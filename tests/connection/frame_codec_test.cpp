@@ -154,10 +154,41 @@ TEST_F(FrameCodecTest, HeaderDecoding) {
   }
 }
 
-TEST_F(FrameCodecTest, FullReceiveRingEndsTheProcess) {
+// Takes every whole frame, moving bytes held back in the socket up after
+// each one, as the scheduler's receive step does.
+std::vector<Bytes> DrainThroughRing(plat::SocketControl& socket) {
+  std::vector<Bytes> frames;
+  while (ReceiveMessage(ReceiveRing)) {
+    frames.push_back(ToBytes(Msg));
+    TakeSocketData(socket);
+  }
+  return frames;
+}
+
+TEST_F(FrameCodecTest, FullReceiveRingLeavesTheRestInTheSocket) {
   peer().PeerSend(Stream(kRingSize - 1));  // the most the ring holds
   EXPECT_EQ(ReceiveWaitingBytes(), kRingSize - 1);
-  EXPECT_THROW(peer().PeerSend(Stream(1)), testsupport::ProcessEnded);
+  peer().PeerSend(Stream(300 * kFrameSize, kRingSize - 1));  // a burst on top: nothing ends
+  EXPECT_EQ(ReceiveWaitingBytes(), kRingSize - 1);
+  EXPECT_EQ(socket->BytesReceived(), 300u * kFrameSize);
+  const auto frames = DrainThroughRing(*socket);
+  const std::size_t total = kRingSize - 1 + 300 * kFrameSize;
+  ASSERT_EQ(frames.size(), total / kFrameSize);
+  for (std::size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i], Stream(kFrameSize, i * kFrameSize)) << i;
+  EXPECT_EQ(socket->BytesReceived(), 0u);
+  EXPECT_EQ(ReceiveWaitingBytes(), static_cast<int32_t>(total % kFrameSize));
+}
+
+TEST_F(FrameCodecTest, BytesStoredBeyondTheRingWaitInFrontOfTheSocketsBytes) {
+  // The rest of a proxy reply has left the socket already: what does not fit waits.
+  StoreReceivedBytes(Stream(kRingSize + 100));
+  EXPECT_EQ(ReceiveWaitingBytes(), kRingSize - 1);
+  peer().PeerSend(Stream(3 * kFrameSize, kRingSize + 100));
+  const auto frames = DrainThroughRing(*socket);
+  const std::size_t total = kRingSize + 100 + 3 * kFrameSize;
+  ASSERT_EQ(frames.size(), total / kFrameSize);
+  for (std::size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i], Stream(kFrameSize, i * kFrameSize)) << i;
+  EXPECT_TRUE(ReceiveHeldBack.empty());
 }
 
 TEST_F(FrameCodecTest, ReceiveRingLimitHoldsAfterItHasWrapped) {
@@ -174,7 +205,9 @@ TEST_F(FrameCodecTest, ReceiveRingLimitHoldsAfterItHasWrapped) {
   ResetNetBuffers();
   peer().PeerSend(Stream(kFrameSize * 3));
   TakeAll();
-  EXPECT_THROW(peer().PeerSend(Stream(kRingSize)), testsupport::ProcessEnded);
+  peer().PeerSend(Stream(kRingSize));
+  EXPECT_EQ(ReceiveWaitingBytes(), kRingSize - 1);
+  EXPECT_EQ(socket->BytesReceived(), 1u);
 }
 
 TEST_F(FrameCodecTest, ResetNetBuffersDropsWaitingData) {

@@ -94,6 +94,9 @@ TEST_F(StartupTest, BadFieldsEndStartUpWithoutAMessage) {
   const std::vector<Case> cases = {
       {"15 fields without the final $ (watch id is no number)", PlayerLine().substr(0, PlayerLine().size() - 1),
        "field 6 (followed player): \"0$$0$$$0$lobby$caption$0$0\""},
+      {"watch id nan", "bob$pw$10.0.0.2$6000$loc$nan", "field 6 (followed player): \"nan\""},
+      {"watch id inf", "bob$pw$10.0.0.2$6000$loc$inf", "field 6 (followed player): \"inf\""},
+      {"watch id -infinity", "bob$pw$10.0.0.2$6000$loc$-infinity", "field 6 (followed player): \"-infinity\""},
       {"empty port", PlayerLine({{4, ""}}), "field 4 (server port): \"\""},
       {"port not a number", PlayerLine({{4, "80a"}}), "field 4 (server port): \"80a\""},
       {"port above 65535", PlayerLine({{4, "65536"}}), "field 4 (server port): \"65536\""},

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "connection/dispatcher.h"
+#include "connection/frame_codec.h"
+#include "connection/scheduler.h"
 #include "data/message_codes.h"
 #include "data/scheduler_channels.h"
 #include "data/sound_options.h"
@@ -232,16 +234,37 @@ TEST_F(TileFlowMsgTest, TheFirstRevealWithExtraTilesMarksTheNextTailAndHeadImage
   EXPECT_EQ(mj::ExtraTileCount, 1);
 }
 
-TEST_F(TileFlowMsgTest, InWatchModeDealsAndDiscardsLeaveThePlayersTableAlone) {
+TEST_F(TileFlowMsgTest, InWatchModeDealsDrawsAndDiscardsGoToTheSpectatorsTable) {
   Open();
   mj::WatchMode = -1;
   Receive(mj::MSG_DEAL, kSouth, 1, 2, 3, 4);
   Receive(mj::MSG_DRAW, kSouth, 0, 0, 0, 5);
-  mj::SeatRecord[1].Slot[3].image = 40;
+  EXPECT_EQ(mj::WallHead, 5);
+  const int pileX = mj::SeatRecord[1].PileX, pileY = mj::SeatRecord[1].PileY;
   Receive(mj::MSG_DISCARD, kSouth, 0, 0, 0, Wan(1));
-  EXPECT_EQ(mj::WallHead, 0);
-  EXPECT_EQ(mj::SeatRecord[1].ConcealedCount, 0);
-  EXPECT_EQ(mj::LastTileImage, -1);
+  EXPECT_EQ(mj::SeatRecord[1].ConcealedCount, 4);
+  EXPECT_EQ(mj::LastTileImage, 4);
+  // Laid into its pile at once: no discard waits for the next deal or draw.
+  EXPECT_EQ(form->MJ_Image[4].Left(), pileX);
+  EXPECT_EQ(form->MJ_Image[4].Top(), pileY);
+}
+
+TEST_F(TileFlowMsgTest, InWatchModeTheFollowedSeatsPromptIsAnotherPlayersAndItsTimeoutSendsNothing) {
+  Open();
+  mj::WatchMode = -1;
+  GiveOwnHand({Wan(1), Wan(2), Wan(3), Wan(4), Wan(5), Wan(6), Wan(7), Wan(8), Wan(9), Tiao(1), Tiao(2), Tiao(3),
+               Tiao(4), Tiao(5)});
+  Receive(mj::MSG_PROMPT, kEast, 1 | 8 | 128, 0, 0, 0, {{100, 3}});
+  EXPECT_EQ(mj::OwnPrompt, 0);
+  EXPECT_EQ(mj::MyTurn, 0);
+  for (int i = 0; i <= 4; ++i) EXPECT_FALSE(form->Operation[i].Enabled()) << "button " << i;
+  mj::ServerLinkUp = -1;
+  mj::Countdown = 0;
+  mj::ReplyCountdownTicks = 20;
+  mj::TimerBong_Timer();
+  EXPECT_EQ(mj::ReplyCountdownOn, 0);
+  EXPECT_EQ(mj::SendWaitingBytes(), 0) << "a spectator sends no pass and no discard";
+  EXPECT_EQ(mj::SeatRecord[0].ConcealedCount, 14);
 }
 
 }  // namespace

@@ -68,8 +68,9 @@ class ClientCase(TableClientCase):
     def test_frames_are_taken_one_per_tick(self):
         # 100 frames wait in the ring of 128 at once. Taken one per 50 ms tick,
         # they are gone after about 5 s, so a second burst 7 s later fits; a
-        # third burst 3 s after the second meets some 40 frames still waiting,
-        # overflows the ring and ends the client.
+        # third burst 3 s after the second meets some 40 frames still waiting:
+        # what does not fit stays in the socket until there is room, and the
+        # client goes on.
         script = ("wait login\nsend code=30 repeat=100\nsleep 7\nsend code=30 repeat=100\nsleep 3\n"
                   "send code=30 repeat=100\nsleep 5\n")
         server, port, log = self.start_server(script)
@@ -81,9 +82,11 @@ class ClientCase(TableClientCase):
             time.sleep(0.05)
         time.sleep(2.5)
         self.assertIsNone(client.poll(), "the second burst fitted into the emptied ring")
-        client.wait(timeout=15)  # the third burst overflows the ring
         server.wait(timeout=30)
         self.assertEqual(len([e for e in self.read_log(log) if e.event == "SEND"]), 300)
+        self.assertIsNone(client.poll(), "a third burst beyond the ring's room does not end the client")
+        client.send_signal(signal.SIGTERM)
+        client.wait(timeout=5)
 
     def test_a_refused_port_leaves_the_client_idle(self):
         client = self.start_client(player_line(free_port()))

@@ -82,6 +82,13 @@ std::vector<uint8_t> MemorySocket::TakeAll() {
   return out;
 }
 
+std::vector<uint8_t> MemorySocket::Take(std::size_t max) {
+  const std::size_t n = std::min(max, inbox_.size());
+  std::vector<uint8_t> out(inbox_.begin(), inbox_.begin() + static_cast<std::ptrdiff_t>(n));
+  inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<std::ptrdiff_t>(n));
+  return out;
+}
+
 void MemorySocket::Send(const uint8_t* data, std::size_t n) { sent_.insert(sent_.end(), data, data + n); }
 
 void MemorySocket::Accept() {

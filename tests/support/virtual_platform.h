@@ -74,6 +74,7 @@ class MemorySocket : public plat::SocketBackend {
   void Close() override;
   int State() const override { return state_; }
   std::vector<uint8_t> TakeAll() override;
+  std::vector<uint8_t> Take(std::size_t max) override;
   std::size_t BytesWaiting() const override { return inbox_.size(); }
   void Send(const uint8_t* data, std::size_t n) override;
 

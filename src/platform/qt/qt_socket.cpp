@@ -1,6 +1,8 @@
 // The socket control on QTcpSocket.
 #include <QTcpSocket>
 
+#include <algorithm>
+
 #include "platform/errors.h"
 #include "platform/qt/qt_parts.h"
 #include "platform/socket.h"
@@ -57,6 +59,13 @@ class QtSocket : public SocketBackend {
   std::vector<uint8_t> TakeAll() override {
     std::vector<uint8_t> out;
     out.swap(inbox_);
+    return out;
+  }
+
+  std::vector<uint8_t> Take(std::size_t max) override {
+    const std::size_t n = std::min(max, inbox_.size());
+    std::vector<uint8_t> out(inbox_.begin(), inbox_.begin() + static_cast<std::ptrdiff_t>(n));
+    inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<std::ptrdiff_t>(n));
     return out;
   }
 

@@ -1,0 +1,186 @@
+"""The real client as a spectator: a command line that does not end with "$"
+follows the player with id 5002. The scripted server sends the watch-mode hand
+header, the four players, the hand start, the table-state group of the hand in
+progress, then discards, draws and a peng of other seats and of the followed
+one, a burst of 300 chat frames while the spectator pauses over a discard, and
+the reveal and the results. The server must receive nothing but keep-alives
+after the login; the burst must be taken whole and in order without the client
+ending; pictures of the table at both scales mid-hand, after the burst and at
+the hand's end."""
+
+import os
+import shutil
+import signal
+import subprocess
+import time
+
+import clienttest
+from clienttest import TableClientCase, png_size
+
+FOLLOWED = 5002
+# Seat codes 8 east, 4 south (followed), 2 west, 1 north.
+SEATS = [(8, "east1", "东家", "m3", 1, 5001), (4, "alice", "爱丽丝", "w2", 0, FOLLOWED),
+         (2, "west1", "西家", "m10", 1, 5003), (1, "north1", "北家", "w10", 0, 5004)]
+RED = 0x15
+HEAD, TAIL_INDEX = 70, 133
+STATE = {
+    4: ([RED, 0x43, 0x43, 0x43], [0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x11], 5),
+    8: ([0x21, 0x22, 0x23], [0x41, 0x42, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x12, 0x13], 5),
+    2: ([], [0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x31, 0x32, 0x33, 0x14, 0x16, 0x17, 0x17], 4),
+    1: ([0x87, 0x87, 0x87, 0x87], [0x21, 0x21, 0x22, 0x22, 0x23, 0x23, 0x24, 0x24, 0x25, 0x25], 4),
+}
+BURST = 300
+
+
+def watch_line(port: int) -> str:
+    return "".join(f + "$" for f in ["watcher", "secret", "127.0.0.1", str(port), "旁观"]) + str(FOLLOWED)
+
+
+def le_hex(amount: int, n: int = 8) -> str:
+    return amount.to_bytes(n, "little").hex()
+
+
+def pairs_hex(exposed, concealed) -> str:
+    return bytes(b for t in exposed for b in (0x20, t)).hex() + bytes(b for t in concealed for b in (0x10, t)).hex()
+
+
+def server_script() -> str:
+    lines = ["wait login", "send code=MSG_LOGIN v=0,8,0,1"]
+    # East deals, dice 3 and 5, the wild tile 0x25 (5条); then the players.
+    lines.append("send code=MSG_HAND_HEADER seat=8 v=3,5,37,0")
+    for code, login, nick, face, sex, uid in SEATS:
+        lines.append(f'send code=MSG_PLAYER_INFO seat={code} payload@16="text:{nick}" '
+                     f'payload@48="text:{face}" byte64={sex} payload@96={le_hex(5000)} '
+                     f'payload@112="text:一级" payload@168="text:{login}" payload@184="text:新手" '
+                     f'payload@226={le_hex(uid)}')
+    lines.append("send code=MSG_HAND_START seat=8 v=3,5,2,4")
+    lines.append("sleep 4")
+    for seat, (exposed, concealed, discards) in STATE.items():
+        lines.append(f"send code=MSG_SEAT_STATE seat={seat} byte7={discards} v=0,{HEAD},0,{TAIL_INDEX} "
+                     f"payload@16={pairs_hex(exposed, concealed)}")
+    lines.append("sleep 2")
+    # East discards; the followed seat draws and discards; west discards and
+    # north pengs it (announced: balloon, word, two seconds), then discards.
+    lines += ["send code=MSG_DISCARD seat=8 v3=0x13",
+              "send code=MSG_DRAW seat=4 v3=0x35",
+              "send code=MSG_PROMPT seat=4 v=1 byte100=5",  # the followed seat's turn: not the spectator's
+              "send code=MSG_DISCARD seat=4 v3=0x81",
+              "send code=MSG_DRAW seat=2 v3=0x36",
+              "send code=MSG_DISCARD seat=2 v3=0x25",
+              "send code=MSG_OPERATION seat=1 v=8,0x25,0x25,0x25",
+              "send code=MSG_DISCARD seat=1 v3=0x21",
+              "sleep 9",
+              "send code=MSG_IGNORED v=1",  # marks the mid-hand picture in the log
+              "sleep 3"]
+    # A discard, and at once a burst of numbered chat lines that waits behind
+    # its pause: more than the receive ring holds.
+    lines.append("send code=MSG_DRAW seat=8 v3=0x14")
+    lines.append("send code=MSG_DISCARD seat=8 v3=0x14")
+    for n in range(1, BURST + 1):
+        lines.append(f'send code=MSG_CHAT payload@16="text:n{n:03d}"')
+    lines.append("sleep 25")
+    lines += ["send code=MSG_IGNORED v=3", "sleep 3"]  # the burst is through
+    # The followed seat wins on its draw; the other hands are laid open (more
+    # tiles than any of them holds) and the hand ends with no payments.
+    lines += ["send code=MSG_DRAW seat=4 v3=0x36", "send code=MSG_OPERATION seat=4 v=128"]
+    hand = [0x81, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x41, 0x42, 0x43, 0x21, 0x22, 0x23, 0x33, 0x33, 0x33]
+    for seat in (8, 2, 1):
+        for k in range(0, 16, 4):
+            lines.append(f"send code=MSG_REVEAL_HAND seat={seat} v=" + ",".join(str(t) for t in hand[k:k + 4]))
+    lines.append("sleep 2")
+    for code, *_ in SEATS:
+        lines.append(f"send code=MSG_HAND_RESULT seat={code}")
+    lines += ["sleep 1", "send code=MSG_IGNORED v=2", "sleep 20"]
+    return "\n".join(line + " token=0102" if line.startswith("send ") else line for line in lines) + "\n"
+
+
+class WatchCase(TableClientCase):
+    prefix = "mjwa-"
+
+    def setUp(self):
+        super().setUp()
+        import lobbylink
+        self.lobby = lobbylink.Window("Quorrin山庄", lobbylink.open_folder(self.env))
+
+    def tearDown(self):
+        self.lobby.close()
+        super().tearDown()
+
+    def wait_for(self, path, pattern, timeout, count=1):
+        end = time.time() + timeout
+        while time.time() < end:
+            if os.path.exists(path):
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    hits = [line for line in f if pattern in line]
+                if len(hits) >= count:
+                    return hits[count - 1]
+            time.sleep(0.1)
+        self.fail(f"{pattern!r} did not appear {count} times in {path}")
+
+    def snapshot(self, client, err_path, n):
+        os.kill(client.pid, signal.SIGUSR1)
+        state = self.wait_for(err_path, "SNAPSHOT state", 10, count=n)
+        shot = os.path.join(self.tmp, f"snapshot-{n}.png")
+        self.assertTrue(os.path.exists(shot), "no snapshot")
+        return shot, state
+
+    def keep(self, path, name):
+        keep = os.environ.get("MJ_KEEP_SNAPSHOTS")
+        if keep and os.path.exists(path):
+            shutil.copy(path, os.path.join(keep, name))
+
+    def run_watch(self, width, height):
+        env = dict(self.screen(width, height), MJ_SNAPSHOT_DIR=self.tmp)
+        server, port, log = self.start_server(server_script(), timeout=120, log_name=f"server-{width}.log")
+        err_path = os.path.join(self.tmp, f"client-{width}.err")
+        with open(err_path, "w") as err:
+            client = subprocess.Popen([clienttest.ARGS.client, watch_line(port)], env=env,
+                                      stdout=subprocess.DEVNULL, stderr=err)
+        self.procs.append(client)
+
+        # Mid-hand, after the peng and its announcement.
+        self.wait_for(log, "code=26 seat=0 b5=0 b7=0 v=1,", 60)
+        time.sleep(1.5)
+        shot, state = self.snapshot(client, err_path, 1)
+        self.keep(shot, f"watch-{width}x{height}.png")
+        self.assertEqual(png_size(shot), (1040, 796) if width > 1024 else (width, height))
+        self.assertIn("tiles=136 ", state, "every tile is somewhere on the table")
+
+        # The burst was taken whole and in order: the ticker's first line is the
+        # last line but one.
+        self.wait_for(log, "code=26 seat=0 b5=0 b7=0 v=3,", 90)
+        time.sleep(1.5)
+        self.assertIsNone(client.poll(), "the spectator's client keeps running")
+        shot, state = self.snapshot(client, err_path, 2)
+        self.keep(shot, f"watch-after-burst-{width}x{height}.png")
+        self.assertIn(f"sysmsg=n{BURST - 1:03d}", state)
+
+        # The hand's end as a spectator sees it: the hands laid open, the
+        # continue prompt, and no countdown or ready request of its own.
+        self.wait_for(log, "code=26 seat=0 b5=0 b7=0 v=2,", 60)
+        time.sleep(1.5)
+        shot, state = self.snapshot(client, err_path, 3)
+        self.keep(shot, f"watch-end-{width}x{height}.png")
+        self.assertIn("sysmsg=请点击【继续】按钮继续游戏！", state)
+        self.assertIsNone(client.poll())
+
+        with open(log, encoding="utf-8", errors="replace") as f:
+            received = [line for line in f if " RECV " in line]
+        self.assertTrue(received and "code=18" in received[0], received[:1])
+        others = [line for line in received[1:] if "code=24 " not in line]
+        self.assertEqual(others, [], "a spectator sends nothing but keep-alives")
+        self.assertGreaterEqual(len(received), 3, "keep-alives every 5 seconds")
+        with open(err_path, encoding="utf-8", errors="replace") as f:
+            err = f.read()
+        self.assertNotIn("dropped", err)
+        self.assertNotIn("run-time error", err)
+
+    def test_a_hand_watched_at_full_scale(self):
+        self.run_watch(1280, 1024)
+
+    def test_a_hand_watched_at_small_scale(self):
+        self.run_watch(800, 600)
+
+
+if __name__ == "__main__":
+    clienttest.main()
