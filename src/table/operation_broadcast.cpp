@@ -11,12 +11,12 @@
 #include "data/table_geometry_state.h"
 #include "data/tile_flow_state.h"
 #include "platform/errors.h"
-#include "settlement/record_boards.h"
 #include "table/claim_requests.h"
 #include "table/own_melds.h"
 #include "table/picture_resources.h"
 #include "table/table_model.h"
 #include "table/tile_flow.h"
+#include "watch/watch_boards.h"
 #include "window/main_form.h"
 #include "window/sound_engine.h"
 
@@ -28,8 +28,6 @@ namespace {
 constexpr double kMeldSize[4][2] = {{45, 60}, {45, 35}, {34, 40}, {45, 35}};
 constexpr double kStandingW = 48, kStandingH = 78;
 constexpr int kRedDragon = 0x15;
-const plat::Color kRed{255, 0, 0};
-const plat::Color kGreen{0, 255, 0};
 
 // The gang records' three sections: the count's item, and the item before the
 // first (rank, suit) pair.
@@ -300,11 +298,8 @@ void OneTileGang(int s, const MeldTiles& tiles) {
 
 void Hu(int s) {
   if (Winner >= 0) return;  // only the first hu of the hand
-  // The hand record board names the winner in red, the others in green.
-  ScoreForm& board = Score();
-  for (int i = 0; i <= 3; ++i) board.ID[i].SetForeColor(kGreen);
   Winner = s;
-  board.ID[s].SetForeColor(kRed);
+  MarkWinnerOnScoreBoard(s);
   if (s != 0) return;
   UnitSizeX[0] = SX(kStandingW);
   UnitSizeY[0] = SY(kStandingH);
