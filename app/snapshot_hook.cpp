@@ -20,6 +20,13 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 
+// Writes the picture under a temporary name first: a test that sees the file
+// appear must never read it half written.
+bool RenderToPng(plat::Form& form, const std::string& path) {
+  const std::string part = path + ".part";
+  return plat::qtb::RenderFormToPng(form, part.c_str()) && std::rename(part.c_str(), path.c_str()) == 0;
+}
+
 // What a picture of the table window cannot show: the exit notice (a window
 // of its own), and counts that a test can compare without reading pixels.
 void ReportState(const std::string& folder, int n) {
@@ -34,7 +41,7 @@ void ReportState(const std::string& folder, int n) {
                shown ? notice->Label1.Caption().c_str() : "", line.c_str());
   if (shown) {
     const std::string path = folder + "/snapshot-" + std::to_string(n) + "-notice.png";
-    std::fprintf(stderr, "SNAPSHOT %s %s\n", plat::qtb::RenderFormToPng(*notice, path.c_str()) ? "ok" : "failed",
+    std::fprintf(stderr, "SNAPSHOT %s %s\n", RenderToPng(*notice, path) ? "ok" : "failed",
                  path.c_str());
   }
 }
@@ -62,7 +69,9 @@ void InstallSnapshotHook() {
     // The table with the record boards that are open over it; the game record
     // board also on its own, open or not, once it exists.
     std::vector<plat::Form*> boards{mj::ScoreIfLoaded(), mj::HeroIfLoaded()};
-    const bool ok = plat::qtb::RenderFormsToPng(*mj::MainForm, boards, path.c_str());
+    const std::string part = path + ".part";
+    const bool ok = plat::qtb::RenderFormsToPng(*mj::MainForm, boards, part.c_str()) &&
+                    std::rename(part.c_str(), path.c_str()) == 0;
     std::fprintf(stderr, "SNAPSHOT %s %s\n", ok ? "ok" : "failed", path.c_str());
     if (mj::HeroForm* hero = mj::HeroIfLoaded()) {
       const std::string heroPath = folder + "/snapshot-" + std::to_string(count) + "-hero.png";

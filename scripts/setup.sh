@@ -2,11 +2,12 @@
 # Installs whatever Debian packages are missing, then configures and builds.
 #   scripts/setup.sh            the normal build in build/
 #   scripts/setup.sh --asan     also the sanitizer build in build-asan/ (unit tests only)
+# Both builds treat compiler warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins
   libgl-dev libvulkan-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -29,10 +30,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 JOBS=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMJ_WERROR=ON >/dev/null
 cmake --build build -j "$JOBS"
 
 if [ "${1:-}" = "--asan" ]; then
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMJ_SANITIZE=ON -DMJ_BUILD_ASSETS=OFF >/dev/null
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMJ_SANITIZE=ON -DMJ_BUILD_ASSETS=OFF -DMJ_WERROR=ON >/dev/null
   cmake --build build-asan -j "$JOBS"
 fi

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The test command: set-up, then every test of the normal build, then the unit
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The test command: set-up, the format check of the C++ files, then every test
+# of the normal build, then the unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer. A file out of format fails it (after the tests
+# have run), named on standard error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --asan
+format=0
+scripts/format.sh --check || format=1
 export MJ_NONINTERACTIVE=1 QT_QPA_PLATFORM=offscreen
 JOBS=$(nproc)
 (cd build && ctest --output-on-failure -j "$JOBS" --timeout 300)
@@ -11,3 +15,7 @@ JOBS=$(nproc)
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" \
    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    ctest --output-on-failure -j "$JOBS" --timeout 300)
+if [ "$format" -ne 0 ]; then
+  echo "test: C++ files out of format (above); run scripts/format.sh" >&2
+  exit 1
+fi

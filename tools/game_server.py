@@ -26,7 +26,7 @@ from dataclasses import dataclass, field
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mjproto  # noqa: E402
-from scriptkit import Command, ScriptError, StepFailed, read_script_file, seconds  # noqa: E402
+from scriptkit import Command, Log, ScriptError, StepFailed, read_script_file, seconds  # noqa: E402
 from mjproto import FRAME_SIZE, Frame, FrameError  # noqa: E402
 
 DEFAULT_WAIT = 10.0      # seconds a wait, accept or wait disconnect allows
@@ -307,22 +307,6 @@ def parse_script(text: str) -> list:
 
 # ---------------------------------------------------------------------------
 # Connection handling
-
-
-class Log:
-    def __init__(self, stream):
-        self.stream = stream
-        self.start = time.monotonic()
-
-    def stamp(self) -> float:
-        return time.monotonic() - self.start
-
-    def line(self, text: str):
-        self.stream.write(text + "\n")
-        self.stream.flush()
-
-    def event(self, event: str, *words):
-        self.line(" ".join([f"{self.stamp():.3f}", event, *words]))
 
 
 class GameServer:

@@ -25,7 +25,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import lobbylink  # noqa: E402
-from scriptkit import Command, ScriptError, StepFailed, read_script_file, seconds  # noqa: E402
+from scriptkit import Command, Log, ScriptError, StepFailed, read_script_file, seconds  # noqa: E402
 
 DEFAULT_WAIT = 10.0         # seconds a wait or expect_exit allows
 FIND_WINDOW_TIME = 5.0      # seconds a send looks for the client's window
@@ -166,16 +166,6 @@ def parse_script(text: str) -> list:
 
 # ---------------------------------------------------------------------------
 # The tool
-
-
-class Log:
-    def __init__(self, stream):
-        self.stream = stream
-        self.start = time.monotonic()
-
-    def event(self, event: str, *words):
-        self.stream.write(" ".join([f"{time.monotonic() - self.start:.3f}", event, *words]) + "\n")
-        self.stream.flush()
 
 
 def _numbers(message: int, wparam: int, lparam: int) -> list:

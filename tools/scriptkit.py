@@ -1,9 +1,10 @@
-"""What the scripts of the test peers share: the errors, one parsed command and
-the reading of a number of seconds. Standard library only."""
+"""What the scripts of the test peers share: the errors, one parsed command,
+the reading of a number of seconds and the event log. Standard library only."""
 
 from __future__ import annotations
 
 import math
+import time
 from dataclasses import dataclass, field
 
 
@@ -13,6 +14,25 @@ class ScriptError(Exception):
 
 class StepFailed(Exception):
     """A script step that did not succeed."""
+
+
+class Log:
+    """The peers' log: one line per event, starting with the seconds since the
+    log was opened, flushed at once so that a test can read it as it grows."""
+
+    def __init__(self, stream):
+        self.stream = stream
+        self.start = time.monotonic()
+
+    def stamp(self) -> float:
+        return time.monotonic() - self.start
+
+    def line(self, text: str):
+        self.stream.write(text + "\n")
+        self.stream.flush()
+
+    def event(self, event: str, *words):
+        self.line(" ".join([f"{self.stamp():.3f}", event, *words]))
 
 
 @dataclass

@@ -34,14 +34,11 @@ namespace mj {
 
 namespace {
 
-constexpr int kTokenAt = 260;
 constexpr int kBannerAt = 16;
 constexpr int kBannerEnd = 115;  // last byte of the banner address
 constexpr int kNoticeAt = 16;
 constexpr int kNoticeEnd = 215;  // last byte of the notice text
 constexpr int kReconnectOkAt = 15;
-
-bool PluginRuns() { return Prop_GameDllState > 0; }
 
 void ShowTicker(TableWindow& form, const std::string& line0, const std::string& line1 = {}) {
   form.Sysmsg[0].Clear();
@@ -84,7 +81,7 @@ void OpenBanner(TableWindow& form) {
   plat::EndProcess();
 }
 
-void HandleLoginResult(InfoRecord& info) {
+void HandleLoginResult(InfoRecord& in) {
   TableWindow& form = *MainForm;
   HoldPropArm = 0;
   HoldPropArm2 = 0;
@@ -99,12 +96,12 @@ void HandleLoginResult(InfoRecord& info) {
   LoginSent = 0;
   HandNumber = 0;
 
-  switch (info.value[3]) {
+  switch (in.value[3]) {
     case 1:
       ServerLinkUp = -1;
       NotifyLobby(GAME_CONNECTED);
       ShowTicker(form, "连接服务器成功！", "欢迎进入Velmora麻将 " + WelcomeSiteAddress);
-      ReplyLimit = FastMode ? 0 : info.value[1] & 15;
+      ReplyLimit = FastMode ? 0 : in.value[1] & 15;
       AutoBossLimit = 2;
       g_bCanRecon = -1;
       OpenBanner(form);
@@ -160,29 +157,29 @@ void HandToPlugin() {
   if (PluginRuns()) PropRecMsg(Msg);
 }
 
-void Dispatch(InfoRecord& info) {
-  switch (info.code) {
-    case MSG_DEAL: HandleDeal(info); break;
-    case MSG_DISCARD: HandleDiscard(info); break;
-    case MSG_SEAT_NAME: HandleSeatNames(info); break;
-    case MSG_HAND_START: HandleHandStart(info); break;
-    case MSG_DRAW: HandleDraw(info); break;
-    case MSG_PROMPT: HandlePrompt(info); break;
-    case MSG_OPERATION: HandleOperation(info); break;
-    case MSG_HAND_RESULT: HandleHandResult(info); break;
-    case MSG_REVEAL_HAND: HandleRevealHand(info); break;
-    case MSG_TABLE_STATUS: HandleTableStatus(info); break;
-    case MSG_SETTLE_ITEM: HandleSettleItem(info); break;
-    case MSG_LOGIN: HandleLoginResult(info); break;
+void Dispatch(InfoRecord& in) {
+  switch (in.code) {
+    case MSG_DEAL: HandleDeal(in); break;
+    case MSG_DISCARD: HandleDiscard(in); break;
+    case MSG_SEAT_NAME: HandleSeatNames(in); break;
+    case MSG_HAND_START: HandleHandStart(in); break;
+    case MSG_DRAW: HandleDraw(in); break;
+    case MSG_PROMPT: HandlePrompt(in); break;
+    case MSG_OPERATION: HandleOperation(in); break;
+    case MSG_HAND_RESULT: HandleHandResult(in); break;
+    case MSG_REVEAL_HAND: HandleRevealHand(in); break;
+    case MSG_TABLE_STATUS: HandleTableStatus(in); break;
+    case MSG_SETTLE_ITEM: HandleSettleItem(in); break;
+    case MSG_LOGIN: HandleLoginResult(in); break;
     case MSG_CHAT: break;  // handled when the frame was taken
-    case MSG_PLAYER_INFO: HandlePlayerInfo(info); break;
-    case MSG_PLAYER_LEFT: HandlePlayerLeft(info); break;
+    case MSG_PLAYER_INFO: HandlePlayerInfo(in); break;
+    case MSG_PLAYER_LEFT: HandlePlayerLeft(in); break;
     case MSG_NOTICE: HandleNotice(); break;
-    case MSG_PLAYER_READY: HandlePlayerReady(info); break;
+    case MSG_PLAYER_READY: HandlePlayerReady(in); break;
     case MSG_IGNORED: break;  // not even the plug-in hears of it
     case MSG_RECONNECT_RESULT: HandleReconnectResult(); break;
-    case MSG_SEAT_STATE: HandleSeatState(info); break;
-    case MSG_HAND_HEADER: HandleHandHeader(info); break;
+    case MSG_SEAT_STATE: HandleSeatState(in); break;
+    case MSG_HAND_HEADER: HandleHandHeader(in); break;
     case MSG_PLUGIN_44:
     case MSG_PLUGIN: HandToPlugin(); break;
     case MSG_PLUGIN_SCORE:
@@ -191,22 +188,22 @@ void Dispatch(InfoRecord& info) {
         HandToPlugin();
       }
       break;
-    case MSG_OWN_COINS: HandleOwnCoins(info); break;
-    case MSG_PLAYER_COINS: HandlePlayerCoins(info); break;
+    case MSG_OWN_COINS: HandleOwnCoins(in); break;
+    case MSG_PLAYER_COINS: HandlePlayerCoins(in); break;
     default: HandToPlugin(); break;
   }
 }
 
 }  // namespace
 
-void DispatchServerMessage(InfoRecord& info) {
+void DispatchServerMessage(InfoRecord& in) {
   // The reconnect result is the only received frame that leaves the token alone.
-  if (Msg[3] != MSG_RECONNECT_RESULT) {
+  if (Msg[kCodeAt] != MSG_RECONNECT_RESULT) {
     ServerToken[0] = Msg[kTokenAt];
     ServerToken[1] = Msg[kTokenAt + 1];
   }
   try {
-    Dispatch(info);
+    Dispatch(in);
   } catch (const std::exception&) {
     // The design's run-time error and anything the standard library throws
     // (a failed allocation, say) end the table the same way.

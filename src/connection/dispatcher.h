@@ -7,12 +7,9 @@
 
 namespace mj {
 
-// The application's title: the caption of the table's message boxes.
-inline constexpr const char* kAppTitle = "Velmora麻将";
-
 // Acts on the frame just taken (info and Msg). Every frame but a reconnect
 // result renews the server token first. A run-time error inside a handler
 // restores the lobby window and ends the process without a message.
-void DispatchServerMessage(InfoRecord& info);
+void DispatchServerMessage(InfoRecord& in);
 
 }  // namespace mj

@@ -17,9 +17,9 @@ namespace mj {
 
 namespace {
 
-constexpr double kTwips = 15;
-constexpr double kButtonW = 70 * kTwips;
-constexpr double kButtonH = 30 * kTwips;
+using plat::kTwipsPerPixel;
+constexpr double kButtonW = 70 * kTwipsPerPixel;
+constexpr double kButtonH = 30 * kTwipsPerPixel;
 
 std::unique_ptr<OtherExitForm> g_notice;
 // Unloaded notices whose click handler may still be running; they go at the
@@ -32,10 +32,7 @@ struct HandlerScope {
   ~HandlerScope() { --g_handlersRunning; }
 };
 
-template <typename T>
-T& Make(plat::Form& form, const char* name) {
-  return form.Add(std::make_unique<T>(name));
-}
+using plat::Make;
 
 }  // namespace
 
@@ -44,15 +41,15 @@ OtherExitForm::OtherExitForm()
       Label1(Make<plat::Label>(*this, "Label1")),
       imgOK(Make<plat::Image>(*this, "imgOK")),
       imgCancel(Make<plat::Image>(*this, "imgCancel")) {
-  Move(0, 0, 300 * kTwips, 140 * kTwips);
+  Move(0, 0, 300 * kTwipsPerPixel, 140 * kTwipsPerPixel);
   SetCaption("退出");
   SetBackColor({255, 255, 255});
-  Label1.Move(20 * kTwips, 20 * kTwips, 260 * kTwips, 60 * kTwips);
+  Label1.Move(20 * kTwipsPerPixel, 20 * kTwipsPerPixel, 260 * kTwipsPerPixel, 60 * kTwipsPerPixel);
   Label1.SetAlignment(2);
   imgOK.SetStretch(true);
   imgCancel.SetStretch(true);
-  imgOK.Move(50 * kTwips, 95 * kTwips, kButtonW, kButtonH);
-  imgCancel.Move(180 * kTwips, 95 * kTwips, kButtonW, kButtonH);
+  imgOK.Move(50 * kTwipsPerPixel, 95 * kTwipsPerPixel, kButtonW, kButtonH);
+  imgCancel.Move(180 * kTwipsPerPixel, 95 * kTwipsPerPixel, kButtonW, kButtonH);
   imgOK.Click = [this](int) {
     HandlerScope running;
     imgOK_Click();

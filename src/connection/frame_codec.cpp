@@ -19,11 +19,6 @@ namespace mj {
 
 namespace {
 
-
-constexpr int kTokenAtSendInfo = 259;
-constexpr int kTokenAtRaw = 260;
-constexpr int kChatTextAt = 16;
-constexpr int kChatTextBytes = 200;  // 16..215
 constexpr std::size_t kChatMaxChars = 100;
 
 int32_t Waiting(int32_t read, int32_t write) { return ((write - read) % kRingSize + kRingSize) % kRingSize; }
@@ -65,16 +60,12 @@ bool QueueFrame(const MessageFrame& frame) {
 }
 
 void DecodeHeader(const MessageFrame& m, InfoRecord& out) {
-  out.code = m[3];
-  out.byte5 = m[5];
-  out.seatBit = m[6] & 0x0F;
-  out.byte7 = m[7];
+  out.code = m[kCodeAt];
+  out.byte5 = m[kByte5At];
+  out.seatBit = m[kSeatAt] & 0x0F;
+  out.byte7 = m[kByte7At];
   const bool fullValues = out.code == MSG_SETTLE_ITEM;
-  for (int k = 0; k < 4; ++k) {
-    const uint8_t hi = m[8 + 2 * k];
-    const uint8_t lo = m[9 + 2 * k];
-    out.value[k] = fullValues ? static_cast<int16_t>(static_cast<uint16_t>(hi << 8 | lo)) : lo;
-  }
+  for (int k = 0; k < 4; ++k) out.value[k] = fullValues ? FrameValue(m, k) : m[ValueAt(k) + 1];
 }
 
 // The chat text in the code page of the peers: its first 100 characters, one
@@ -128,12 +119,13 @@ int32_t ReceiveWaitingBytes() { return Waiting(ReceiveReadPos, ReceiveWritePos);
 int32_t SendWaitingBytes() { return Waiting(SendReadPos, SendWritePos); }
 
 void StoreReceivedBytes(const std::vector<uint8_t>& bytes) {
+  const bool wasEmpty = ReceiveWaitingBytes() == 0;
   // Bytes that have already left the socket (the rest of a proxy reply) and
   // do not fit wait in front of it.
   ReceiveHeldBack.insert(ReceiveHeldBack.end(), bytes.begin(), bytes.end());
   MoveReceivedBytes(nullptr);
   ReceiveOn = -1;
-  ReceiveTicks = 0;
+  if (wasEmpty) ReceiveTicks = 0;
 }
 
 void DropPartialFrame() {
@@ -148,9 +140,14 @@ void Winsock1_DataArrival(plat::SocketControl& socket) {
     ProxyDataArrival(socket.GetData(), socket);
     return;
   }
+  // A frame that arrives into an empty ring is taken two ticks later; frames
+  // that already wait keep their pace of one per tick. Zeroing the counter on
+  // every arrival would hold them back for as long as new data keeps coming
+  // (a frame every 50 ms would never be taken).
+  const bool wasEmpty = ReceiveWaitingBytes() == 0;
   TakeSocketData(socket);
   ReceiveOn = -1;
-  ReceiveTicks = 0;
+  if (wasEmpty) ReceiveTicks = 0;
 }
 
 void Winsock1_Close(plat::SocketControl& socket) { socket.Close(); }
@@ -171,16 +168,12 @@ bool ReceiveMessage(NetRing& ring) {
 bool SendInfo(const InfoRecord& record) {
   MessageFrame frame;  // all zero
   const int16_t code = record.code;
-  frame[2] = plat::NarrowChecked<uint8_t>(plat::IntDiv(code, 256));
-  frame[3] = static_cast<uint8_t>(code & 0xFF);
-  frame[5] = record.byte5;
-  frame[6] = record.seatBit;
-  frame[7] = record.byte7;
-  for (int k = 0; k < 4; ++k) {
-    const auto v = static_cast<uint16_t>(static_cast<int16_t>(record.value[k]));
-    frame[8 + 2 * k] = static_cast<uint8_t>(v >> 8);
-    frame[9 + 2 * k] = static_cast<uint8_t>(v & 0xFF);
-  }
+  frame[kCodeHighAt] = plat::NarrowChecked<uint8_t>(plat::IntDiv(code, 256));
+  frame[kCodeAt] = static_cast<uint8_t>(code & 0xFF);
+  frame[kByte5At] = record.byte5;
+  frame[kSeatAt] = record.seatBit;
+  frame[kByte7At] = record.byte7;
+  for (int k = 0; k < 4; ++k) WriteFrameValue(frame, k, record.value[k]);
   if (code == MSG_CHAT) {
     if (ChatText.empty()) return false;
     WriteChatText(frame);
@@ -192,8 +185,8 @@ bool SendInfo(const InfoRecord& record) {
 }
 
 bool SendRawMessage(MessageFrame& frame) {
-  frame[kTokenAtRaw] = ServerToken[0];
-  frame[kTokenAtRaw + 1] = ServerToken[1];
+  frame[kTokenAt] = ServerToken[0];
+  frame[kTokenAt + 1] = ServerToken[1];
   return QueueFrame(frame);
 }
 

@@ -25,7 +25,9 @@ int32_t SendWaitingBytes();
 
 // The socket's data event: the waiting bytes go into the receive ring (or,
 // while a proxy handshake runs, to the proxy client), then the receive channel
-// is switched on. What does not fit into the receive ring stays in the socket.
+// is switched on; its counter is zeroed only when the ring was empty before, so
+// waiting frames go on being taken one per tick however often data arrives.
+// What does not fit into the receive ring stays in the socket.
 void Winsock1_DataArrival(plat::SocketControl& socket);
 // Moves as much of what the socket holds into the receive ring as fits; the
 // rest waits in the socket. True when bytes were moved.

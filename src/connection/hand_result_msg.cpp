@@ -226,7 +226,7 @@ void HandleSettleItem(InfoRecord& in) {
   CompleteAddedGangs();
   ShowSettlementDetail();
   TotalsPending = -1;
-  if (Prop_GameDllState > 0) {
+  if (PluginRuns()) {
     // The plug-in takes the end of the hand over; its host shows the totals
     // later through ShowHandTotals.
     PropTakeOverHandEnd();

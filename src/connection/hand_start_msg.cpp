@@ -28,11 +28,13 @@ namespace mj {
 
 namespace {
 
+constexpr int kDoublingAt = 16;  // the dice doubling (0: off)
+
 void SendHeldFrame(MessageFrame& frame, int arm) {
-  if (frame[3] > 0 && arm == 0) {
-    frame[6] = SeatRecord[0].SeatCode;
+  if (frame[kCodeAt] > 0 && arm == 0) {
+    frame[kSeatAt] = SeatRecord[0].SeatCode;
     SendRawMessage(frame);
-    frame[3] = 0;
+    frame[kCodeAt] = 0;
   }
 }
 
@@ -64,7 +66,7 @@ WallCursors ComputeWallCursors(int r, int d0, int d1, int d2, int d3) {
   return {head, tail, markA, markB};
 }
 
-void HandleHandHeader(InfoRecord& info) {
+void HandleHandHeader(InfoRecord& in) {
   TableWindow& form = *MainForm;
   // The spectator's wall break counts back from the first value: above 13 it
   // would name no side of the wall.
@@ -76,22 +78,22 @@ void HandleHandHeader(InfoRecord& info) {
   PrepareNextHand();
   for (int i = 0; i <= 2; ++i) form.AnNiu[i].SetEnabled(false);
   for (int i = 0; i <= 2; ++i) LoadGifResource(form.AnNiu[i], ButtonGifIds[2 * i + 1]);
-  const uint8_t dealer = info.seatBit & 15;
+  const uint8_t dealer = in.seatBit & 15;
   form.Zhuang.SetCaption(plat::Mid(kDealerWinds, BitIndex(dealer) + 1, 1));
   form.Host.SetVisible(true);
   form.Zhuang.SetVisible(true);
   form.Zhuang.ZOrder(0);
   WatchDealerSeat = dealer;
-  WildTile = info.value[2];
-  WatchDice[0] = info.value[0];
-  WatchDice[1] = info.value[1];
+  WildTile = in.value[2];
+  WatchDice[0] = in.value[0];
+  WatchDice[1] = in.value[1];
 }
 
-void HandleHandStart(InfoRecord& info) {
+void HandleHandStart(InfoRecord& in) {
   TableWindow& form = *MainForm;
   // Everything needed of the frame, before the shows wait.
-  const uint8_t dealer = info.seatBit & 15;
-  const uint8_t doubling = Msg[16];
+  const uint8_t dealer = in.seatBit & 15;
+  const uint8_t doubling = Msg[kDoublingAt];
 
   SendHeldFrame(HeldPropFrame, HoldPropArm);
   SendHeldFrame(HeldPropFrame2, HoldPropArm2);
@@ -124,9 +126,9 @@ void HandleHandStart(InfoRecord& info) {
     found = true;
     SeatRecord[r].Dealer = -1;
     plat::FixedArray<plat::Int16, 0, 3> dice;
-    for (int i = 0; i <= 3; ++i) dice[i] = info.value[i];
+    for (int i = 0; i <= 3; ++i) dice[i] = in.value[i];
     ThrowDice(dice);
-    for (int i = 0; i <= 3; ++i) info.value[i] = dice[i];
+    for (int i = 0; i <= 3; ++i) in.value[i] = dice[i];
     if (session.Left()) return DropHandStart();
     const WallCursors c = ComputeWallCursors(r, dice[0], dice[1], dice[2], dice[3]);
     WallHead = c.head;
@@ -140,11 +142,11 @@ void HandleHandStart(InfoRecord& info) {
   DiceDoubling = doubling;
   if (doubling != 0) {
     for (int i = 0; i <= 2; ++i) form.lbfont[i].SetVisible(false);
-    form.lblDifen.SetCaption(plat::NumberText(static_cast<long long>(info.value[2] + info.value[3])));
+    form.lblDifen.SetCaption(plat::NumberText(static_cast<long long>(in.value[2] + in.value[3])));
     form.lblDifen.SetVisible(true);
     form.imgBeishu.SetVisible(true);
-    LoadGifResource(form.imgsezi[0], SmallDiceGifIds[info.value[2] - 1]);
-    LoadGifResource(form.imgsezi[1], SmallDiceGifIds[info.value[3] - 1]);
+    LoadGifResource(form.imgsezi[0], SmallDiceGifIds[in.value[2] - 1]);
+    LoadGifResource(form.imgsezi[1], SmallDiceGifIds[in.value[3] - 1]);
     form.imgsezi[0].SetVisible(true);
     form.imgsezi[1].SetVisible(true);
   } else {

@@ -22,9 +22,9 @@ WallCursors ComputeWallCursors(int r, int d0, int d1, int d2, int d3);
 inline constexpr int kLastWatchWallDice = 13;
 
 // A hand begins: dealer, dice, dice doubling (code 4). The frame is in Msg;
-// the dice in info's values are changed in place (a die of 0 counts as 1).
-void HandleHandStart(InfoRecord& info);
+// the dice in the header's values are changed in place (a die of 0 counts as 1).
+void HandleHandStart(InfoRecord& in);
 // The hand header: dealer, dice, wildcard tile (code 41).
-void HandleHandHeader(InfoRecord& info);
+void HandleHandHeader(InfoRecord& in);
 
 }  // namespace mj

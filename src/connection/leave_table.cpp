@@ -75,8 +75,8 @@ void SendQuitTable() {
     TableWindow& form = *MainForm;
     MessageFrame quit;
     quit.Fill(0);
-    quit[3] = MSG_TABLE_STATUS;
-    quit[6] = SeatRecord[0].SeatCode;
+    quit[kCodeAt] = MSG_TABLE_STATUS;
+    quit[kSeatAt] = SeatRecord[0].SeatCode;
     StopScheduler(form);
     form.Winsock1.SendData(quit.data(), kFrameSize);
     WaitSeconds(Reconnected ? 0.8f : 0.4f);
@@ -123,7 +123,7 @@ void ResetTable() {
     TimeoutCount = 0;
     NextHandPrepared = 0;
     MustLeave = 0;
-    if (Prop_GameDllState > 0) ExitPropPlugin(0);
+    if (PluginRuns()) ExitPropPlugin(0);
     PropTableLeft();
     form.lbwealth.SetCaption("0");
     form.lbwealth.SetVisible(false);

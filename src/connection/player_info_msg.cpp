@@ -50,17 +50,9 @@ double Amount(const MessageFrame& f, int first) {
 }
 
 // Little-endian count; 2^31 or more does not fit and raises overflow.
-plat::Int32 Count(const MessageFrame& f, int first) {
-  long long v = 0;
-  for (int i = first + 3; i >= first; --i) v = v * 256 + f[i];
-  return plat::Int32(v);
-}
+plat::Int32 Count(const MessageFrame& f, int first) { return plat::Int32(static_cast<long long>(ReadLittleEndian32(f, first))); }
 
-int32_t Signed32(const MessageFrame& f, int first) {
-  uint32_t v = 0;
-  for (int i = first + 3; i >= first; --i) v = v * 256u + f[i];
-  return static_cast<int32_t>(v);
-}
+int32_t Signed32(const MessageFrame& f, int first) { return static_cast<int32_t>(ReadLittleEndian32(f, first)); }
 
 bool TwoDigits(const std::string& s) {
   return s.size() == 2 && s[0] >= '0' && s[0] <= '9' && s[1] >= '0' && s[1] <= '9';
@@ -136,27 +128,28 @@ std::string NarrowFieldText(const uint8_t* bytes, int width) {
   return out;
 }
 
-void ParseUserInfo(PlayerInfoRec& info, const MessageFrame& frame) {
-  info.Nickname = plat::GbkFieldToUtf8(&frame[16], 32);
-  info.FaceCode = NarrowField(frame, 48, 16);
-  if (info.FaceCode.empty()) info.FaceCode = "m1";
-  info.Sex = frame[64];
-  info.Locality = WideField(frame, 72, 8);
-  info.Points = Amount(frame, 80);
-  info.Credit = Amount(frame, 88);
-  info.Coins = Amount(frame, 96);
-  info.LevelTitle = WideField(frame, 112, 16);
-  info.LoginCount = Count(frame, 152);
-  info.DropCount = Count(frame, 156);
-  info.Wins = Count(frame, 160);
-  info.Losses = Count(frame, 164);
-  info.LoginName = NarrowField(frame, 168, 16);
-  info.Tag = WideField(frame, 184, 24);
-  info.VoiceDialect = NarrowField(frame, 210, 8);
-  info.VoiceCode = NarrowField(frame, 218, 8);
-  if (!TwoDigits(info.VoiceDialect)) info.VoiceDialect = "00";
-  if (!TwoDigits(info.VoiceCode)) info.VoiceCode = "10";
-  info.UserId = Amount(frame, 226);
+void ParseUserInfo(PlayerInfoRec& out, const MessageFrame& frame) {
+  namespace at = player_info_at;
+  out.Nickname = plat::GbkFieldToUtf8(&frame[at::kNickname], 32);
+  out.FaceCode = NarrowField(frame, at::kFaceCode, 16);
+  if (out.FaceCode.empty()) out.FaceCode = "m1";
+  out.Sex = frame[at::kSex];
+  out.Locality = WideField(frame, at::kLocality, 8);
+  out.Points = Amount(frame, at::kPoints);
+  out.Credit = Amount(frame, at::kCredit);
+  out.Coins = Amount(frame, at::kCoins);
+  out.LevelTitle = WideField(frame, at::kLevelTitle, 16);
+  out.LoginCount = Count(frame, at::kLoginCount);
+  out.DropCount = Count(frame, at::kDropCount);
+  out.Wins = Count(frame, at::kWins);
+  out.Losses = Count(frame, at::kLosses);
+  out.LoginName = NarrowField(frame, at::kLoginName, 16);
+  out.Tag = WideField(frame, at::kTag, 24);
+  out.VoiceDialect = NarrowField(frame, at::kVoiceDialect, 8);
+  out.VoiceCode = NarrowField(frame, at::kVoiceCode, 8);
+  if (!TwoDigits(out.VoiceDialect)) out.VoiceDialect = "00";
+  if (!TwoDigits(out.VoiceCode)) out.VoiceCode = "10";
+  out.UserId = Amount(frame, at::kUserId);
 }
 
 int FaceIndex(const std::string& faceCode) {
@@ -250,7 +243,7 @@ void PrepareNextHandIfClosed() {
   if (!PropOwnsHandEnd()) PrepareNextHand();
 }
 
-void HandleSeatNames(InfoRecord&) {
+void HandleSeatNames(InfoRecord& /*in*/) {
   TableWindow& form = *MainForm;
   ShuffleAllowed = 0;
   if (WatchMode == 0) form.TimerKeepAlive.SetEnabled(false);
@@ -265,9 +258,10 @@ void HandleSeatNames(InfoRecord&) {
   for (int seat = 1; seat <= 3; ++seat) PropClearUser(seat);
 }
 
-void HandlePlayerInfo(InfoRecord& info) {
+void HandlePlayerInfo(InfoRecord& in) {
+  namespace at = player_info_at;
   TableWindow& form = *MainForm;
-  info.seatBit = info.seatBit & 15;
+  in.seatBit = in.seatBit & 15;
   MustLeave = 0;
   if (WatchMode == -1) {
     // The spectator's seating seats the four collected frames once; until the
@@ -276,17 +270,17 @@ void HandlePlayerInfo(InfoRecord& info) {
     if (!StoreWatchInfoFrame(Msg)) return;
     SeatTablePlayers();
   }
-  const int route = RouteSeatField(form, info.seatBit);
+  const int route = RouteSeatField(form, in.seatBit);
   if (route == kIgnored) return;
 
   HideSeatShuffle(form);
-  const std::string loginName = NarrowField(Msg, 168, 16);
+  const std::string loginName = NarrowField(Msg, at::kLoginName, 16);
   if (WindDrawPending == -1) SeatFrameCount += 1;
 
   if (route == kOwnShortRecord) {
     // Only the plug-in registration and the wealth sign change.
     if (PropPlugin && PlayerInfo[0].Coins > 0) RegisterWithPlugin(form, 0, false);
-    WealthMultiple = Signed32(Msg, 234);
+    WealthMultiple = Signed32(Msg, at::kWealthMultiple);
     if (WealthMultiple != 0) {
       SeatWealth[0] = WealthMultiple;
       form.lbwealth.SetCaption(plat::NumberText(static_cast<long long>(MinPositiveWealth())));
@@ -296,8 +290,8 @@ void HandlePlayerInfo(InfoRecord& info) {
     }
   } else {
     const int r = route;
-    if (info.seatBit == kOwnFullRecord) AnNiuPressed[2] = 0;
-    if (info.seatBit == 0) {
+    if (in.seatBit == kOwnFullRecord) AnNiuPressed[2] = 0;
+    if (in.seatBit == 0) {
       OtherPlayerCount += 1;
       if (OtherPlayerCount == 3 && HandStarted == 0) {
         form.SetWindowState(plat::kWindowNormal);
@@ -306,14 +300,14 @@ void HandlePlayerInfo(InfoRecord& info) {
       }
     }
     SeatRecord[r].name = loginName;
-    if (Msg[208] == 1) {
+    if (Msg[at::kReady] == 1) {
       form.OK[r].SetVisible(true);
       form.OK[r].ZOrder(0);
     }
     ParseUserInfo(PlayerInfo[r], Msg);
     // The frame's flag or the props switch turns the plug-in off for good; a
     // running one is shut down first, so that it is told and its show cleared.
-    if (Msg[255] != 0 || Prop_swicth != 1) {
+    if (Msg[at::kNoPlugin] != 0 || Prop_swicth != 1) {
       ExitPropPlugin(0);
       Prop_GameDllState = -1;
     } else if (Prop_GameDllState == 0) {
@@ -343,8 +337,8 @@ void HandlePlayerInfo(InfoRecord& info) {
       form.Sysmsg[0].AddItem("游戏将在15秒内开始");
     }
 
-    WealthMultiple = Signed32(Msg, 234);
-    form.lbfont[0].SetVisible(Msg[238] != 0);
+    WealthMultiple = Signed32(Msg, at::kWealthMultiple);
+    form.lbfont[0].SetVisible(Msg[at::kWealthShown] != 0);
     if (WealthMultiple != 0) {
       form.lbfont[1].SetVisible(true);
       form.lbfont[2].SetVisible(true);

@@ -18,11 +18,11 @@ namespace mj {
 // the names of the seat-name and player-information frames compare alike.
 std::string NarrowFieldText(const uint8_t* bytes, int width);
 
-// Fills every wire-backed field of info from a player-information frame;
+// Fills every wire-backed field of out from a player-information frame;
 // VoicePart and FaceUp are left alone. Voice dialect and voice code become
 // part of file names: each is taken only as two ASCII digits, anything else
 // becomes "00" and "10". An empty face code reads as "m1".
-void ParseUserInfo(PlayerInfoRec& info, const MessageFrame& frame);
+void ParseUserInfo(PlayerInfoRec& out, const MessageFrame& frame);
 
 // Face picture index 0..19 of a face code: "m1".."m10" give 0..9 and
 // "w1".."w10" give 10..19. A code whose number does not read, or gives no
@@ -44,8 +44,8 @@ void UpdateWealthCaption();
 
 // Dispatcher branches of the seat-name message (code 3) and the
 // player-information message (code 20); the frame is in Msg.
-void HandleSeatNames(InfoRecord& info);
-void HandlePlayerInfo(InfoRecord& info);
+void HandleSeatNames(InfoRecord& in);
+void HandlePlayerInfo(InfoRecord& in);
 
 // The table prepared for the next hand: the tiles, the table and its state
 // cleared, NextHandPrepared set.

@@ -43,7 +43,6 @@ constexpr int kShortCountdown = 10;
 constexpr int kLongCountdown = 15;
 constexpr int kContinuePicture = 6;  // ButtonGifIds element of "continue"
 
-bool PluginRuns() { return Prop_GameDllState > 0; }
 
 TableWindow& Form() {
   if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");

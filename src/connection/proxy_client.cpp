@@ -31,7 +31,6 @@ constexpr std::size_t kCredentialMaxBytes = 255;
 constexpr int kConnectReplyHead = 4;
 constexpr int kPortBytes = 2;
 
-const char* const kAppTitle = "Velmora麻将";
 const char* const kGreetingRefused = "请求代理失败！";
 const char* const kAuthRefused = "代理服务器用户验证失败！";
 const char* const kConnectRefused = "通过代理连接主站失败！";

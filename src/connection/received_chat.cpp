@@ -21,9 +21,9 @@ namespace mj {
 
 namespace {
 
-constexpr int kTextAt = 16;
-constexpr int kTextBytes = 200;  // 16..215
 constexpr int kMarkerAt = 236;
+constexpr int kSeatNameAt = 16;  // 16 bytes, one per character
+constexpr int kSeatNameEnd = 31;
 constexpr uint32_t kPropMarkers[] = {272, 260};
 constexpr int kKindSecondList = 1;
 constexpr int kKindFirstList = 2;
@@ -32,8 +32,7 @@ constexpr std::size_t kTickerChars = 45;
 constexpr const char* kSaid = "说道： ";
 
 uint32_t PropFrameMarker() {
-  return static_cast<uint32_t>(Msg[kMarkerAt]) << 24 | static_cast<uint32_t>(Msg[kMarkerAt + 1]) << 16 |
-         static_cast<uint32_t>(Msg[kMarkerAt + 2]) << 8 | static_cast<uint32_t>(Msg[kMarkerAt + 3]);
+  return ReadBigEndian32(Msg, kMarkerAt);
 }
 
 // The own nickname becomes "你"; an empty nickname has nothing to replace.
@@ -88,17 +87,17 @@ void HandleSeatNameFrame() {
   // group came. Bytes above 127 stand for the characters of the same number,
   // as in the player-information frames' login names.
   std::string& name = SeatNames[BitIndex(info.seatBit)];
-  for (int i = 16; i <= 31 && Msg[i] != 0; ++i) name += plat::ToUtf8(static_cast<char32_t>(Msg[i]));
+  for (int i = kSeatNameAt; i <= kSeatNameEnd && Msg[i] != 0; ++i) name += plat::ToUtf8(static_cast<char32_t>(Msg[i]));
 }
 
 void HandleChatFrame() {
   const uint32_t marker = PropFrameMarker();
   for (uint32_t m : kPropMarkers) {
     if (marker != m) continue;
-    if (Prop_GameDllState > 0) PropRecMsg(Msg);
+    if (PluginRuns()) PropRecMsg(Msg);
     return;
   }
-  const std::string text = plat::GbkFieldToUtf8(Msg.data() + kTextAt, kTextBytes);
+  const std::string text = plat::GbkFieldToUtf8(Msg.data() + kChatTextAt, kChatTextBytes);
   const uint8_t senderCode = info.seatBit;
   const int r = RelativeSeat(senderCode);
   info.seatBit = static_cast<uint8_t>(r);

@@ -25,13 +25,12 @@ namespace mj {
 
 namespace {
 
-constexpr int kTokenAt = 260;
 constexpr int kResumeIdAt = 268;
 constexpr int kAttemptMs = 3000;
 constexpr int kMaxAttempts = 21;
-constexpr double kTwips = 15;
-constexpr double kButtonW = 65 * kTwips;
-constexpr double kButtonH = 30 * kTwips;
+using plat::kTwipsPerPixel;
+constexpr double kButtonW = 65 * kTwipsPerPixel;
+constexpr double kButtonH = 30 * kTwipsPerPixel;
 const char* const kGiveUpText = "网络已断开,请退出大厅重新登陆游戏";
 
 std::unique_ptr<ReconnectForm> g_window;
@@ -44,10 +43,7 @@ struct HandlerScope {
   ~HandlerScope() { --g_handlersRunning; }
 };
 
-template <typename T>
-T& Make(plat::Form& form, const char* name) {
-  return form.Add(std::make_unique<T>(name));
-}
+using plat::Make;
 
 void UnloadFrmReconnect() {
   if (!g_window) return;
@@ -78,15 +74,15 @@ ReconnectForm::ReconnectForm()
       pbCancel(Make<plat::Image>(*this, "pbCancel")),
       TimerReconnect(1),
       TimerCount(kAttemptMs) {
-  Move(0, 0, 300 * kTwips, 140 * kTwips);
+  Move(0, 0, 300 * kTwipsPerPixel, 140 * kTwipsPerPixel);
   SetBackColor({255, 255, 255});
-  lbReconnect.Move(20 * kTwips, 20 * kTwips, 260 * kTwips, 30 * kTwips);
+  lbReconnect.Move(20 * kTwipsPerPixel, 20 * kTwipsPerPixel, 260 * kTwipsPerPixel, 30 * kTwipsPerPixel);
   lbReconnect.SetCaption("发现网络断开，需要重连吗？");
-  lbTime.Move(20 * kTwips, 55 * kTwips, 260 * kTwips, 30 * kTwips);
+  lbTime.Move(20 * kTwipsPerPixel, 55 * kTwipsPerPixel, 260 * kTwipsPerPixel, 30 * kTwipsPerPixel);
   pbReconnect.SetStretch(true);
   pbCancel.SetStretch(true);
-  pbReconnect.Move(50 * kTwips, 95 * kTwips, kButtonW, kButtonH);
-  pbCancel.Move(180 * kTwips, 95 * kTwips, kButtonW, kButtonH);
+  pbReconnect.Move(50 * kTwipsPerPixel, 95 * kTwipsPerPixel, kButtonW, kButtonH);
+  pbCancel.Move(180 * kTwipsPerPixel, 95 * kTwipsPerPixel, kButtonW, kButtonH);
   pbReconnect.Click = [this](int) {
     HandlerScope running;
     pbReconnect_Click();
@@ -167,7 +163,7 @@ void ReconnectForm::TimerCount_Timer() {
 
 MessageFrame BuildReconnectFrame(const MessageFrame& login) {
   MessageFrame frame = login;
-  frame[3] = MSG_RECONNECT;
+  frame[kCodeAt] = MSG_RECONNECT;
   frame[kTokenAt] = ServerToken[0];
   frame[kTokenAt + 1] = ServerToken[1];
   const uint32_t id = ResumeId;

@@ -1,12 +1,14 @@
 #include "connection/scheduler.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "connection/dispatcher.h"
 #include "connection/frame_codec.h"
 #include "connection/leave_table.h"
 #include "connection/lobby_link.h"
 #include "connection/reconnect.h"
+#include "connection/scheduler_for_tests.h"
 #include "data/connection_state.h"
 #include "data/hand_results.h"
 #include "data/hand_state.h"
@@ -51,8 +53,6 @@ struct DispatchGuard {
   ~DispatchGuard() { g_dispatching = false; }
 };
 
-bool PluginRuns() { return Prop_GameDllState > 0; }
-
 void HideCountdown(TableWindow& form) {
   form.Time_Img.SetVisible(false);
   form.Number.SetVisible(false);
@@ -75,13 +75,12 @@ void SendStep(TableWindow& form) {
     } else if (form.Winsock1.State() == plat::kSockConnected && !OpeningConnection) {
       MessageFrame frame;
       TakeQueuedFrame(frame);
-      const int quotient = frame[3] == MSG_PLUGIN
-                               ? static_cast<int>(plat::IntDiv(static_cast<int16_t>(frame[8] << 8 | frame[9]), 8))
-                               : 0;
-      if (frame[3] == MSG_PLUGIN && quotient == kHeldKind1 && HoldPropArm) {
+      const bool plugin = frame[kCodeAt] == MSG_PLUGIN;
+      const int quotient = plugin ? static_cast<int>(plat::IntDiv(FrameValue(frame, 0), 8)) : 0;
+      if (plugin && quotient == kHeldKind1 && HoldPropArm) {
         HeldPropFrame = frame;
         HoldPropArm = 0;
-      } else if (frame[3] == MSG_PLUGIN && quotient == kHeldKind2 && HoldPropArm2 && !InGame) {
+      } else if (plugin && quotient == kHeldKind2 && HoldPropArm2 && !InGame) {
         HeldPropFrame2 = frame;
         HoldPropArm2 = 0;
       } else {
@@ -310,8 +309,6 @@ bool RunChannels(TableWindow& form) {
 }
 
 }  // namespace
-
-bool DispatchingFrame() { return g_dispatching; }
 
 void TimerBong_Timer() {
   TableWindow& form = *MainForm;

@@ -34,13 +34,14 @@ namespace mj {
 
 namespace {
 
-constexpr int kTwips = 15;
+using plat::kTwipsPerPixel;
 constexpr int kAccountAt = 16;
 constexpr int kPasswordAt = 32;
+constexpr int kLoginFlagAt = 14;  // always 1 in the login frame
 // The account must end before the password starts, and the password before
 // byte 260, where the reconnect frame keeps the server token.
 constexpr std::size_t kAccountMax = kPasswordAt - kAccountAt;  // 16
-constexpr std::size_t kPasswordMax = 260 - kPasswordAt;        // 228
+constexpr std::size_t kPasswordMax = kTokenAt - kPasswordAt;   // 228
 constexpr std::size_t kProxyCredentialMax = 255;
 
 const char* const kCaption = "警告";
@@ -163,7 +164,7 @@ void SizeWindow(TableWindow& form) {
     DrawSkinFrame();
     pic.Move(pic.Left(), 300, pic.Width(), 11940 - 420);
   } else {
-    form.Move(form.Left(), 0, form.Width(), h * kTwips);
+    form.Move(form.Left(), 0, form.Width(), h * kTwipsPerPixel);
     pic.Move(pic.Left(), 0, pic.Width(), form.Height());
   }
   if (w > 1024) {
@@ -171,7 +172,7 @@ void SizeWindow(TableWindow& form) {
     DrawSkinFrame();
     pic.Move(120, pic.Top(), 15600 - 240, pic.Height());
   } else {
-    form.Move(0, form.Top(), w * kTwips, form.Height());
+    form.Move(0, form.Top(), w * kTwipsPerPixel, form.Height());
     pic.Move(0, pic.Top(), form.Width(), pic.Height());
   }
 
@@ -299,9 +300,9 @@ void StartUp(const std::string& commandLine) {
 void BuildLoginFrame(const std::string& account, const std::string& password) {
   const std::vector<uint8_t> a = SingleByteCodes(account, kAccountMax);
   const std::vector<uint8_t> p = SingleByteCodes(password, kPasswordMax);
-  LoginFrame[2] = 0;
-  LoginFrame[3] = MSG_LOGIN;
-  LoginFrame[14] = 1;
+  LoginFrame[kCodeHighAt] = 0;
+  LoginFrame[kCodeAt] = MSG_LOGIN;
+  LoginFrame[kLoginFlagAt] = 1;
   for (std::size_t i = 0; i < a.size(); ++i) LoginFrame[kAccountAt + static_cast<int>(i)] = a[i];
   for (std::size_t i = 0; i < p.size(); ++i) LoginFrame[kPasswordAt + static_cast<int>(i)] = p[i];
 }
@@ -353,7 +354,7 @@ void Form_Unload() {
   UnhookMainWndProc();
   if (BackgroundMusic) StopMusic();
   if (FunctionSounds) StopSound();
-  if (Prop_GameDllState > 0) ExitPropPlugin(1);
+  if (PluginRuns()) ExitPropPlugin(1);
   PropPlugin.reset();
   plat::EndProcess();
 }

@@ -41,7 +41,6 @@ constexpr int kResumeIdAt = 268;       // dealer: 4 bytes, least significant fir
 constexpr int kAllSeats = 15;
 constexpr int kShuffleCaptionMs = 300;
 
-bool PluginRuns() { return Prop_GameDllState > 0; }
 
 TableWindow& Form() {
   if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");

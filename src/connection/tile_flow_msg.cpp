@@ -118,7 +118,7 @@ void OtherPromptArrived(TableWindow& f, int r) {
 }  // namespace
 
 void HandleDeal(InfoRecord& in) {
-  if (SeatRecord[0].ConcealedCount == 0 && Prop_GameDllState > 0) ResetPropShow();
+  if (SeatRecord[0].ConcealedCount == 0 && PluginRuns()) ResetPropShow();
   AfterGang = 0;
   PlayEffectSound(kSoundDeal);
   if (InWatchMode())

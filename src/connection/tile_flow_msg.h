@@ -7,16 +7,16 @@
 namespace mj {
 
 // Four tiles dealt to a seat (code 1).
-void HandleDeal(InfoRecord& info);
+void HandleDeal(InfoRecord& in);
 // A seat's discard (code 2).
-void HandleDiscard(InfoRecord& info);
+void HandleDiscard(InfoRecord& in);
 // One tile drawn by a seat (code 5).
-void HandleDraw(InfoRecord& info);
+void HandleDraw(InfoRecord& in);
 // A seat's turn or claim chance (code 6).
-void HandlePrompt(InfoRecord& info);
+void HandlePrompt(InfoRecord& in);
 // An operation of a seat: claim, gang or hu (code 7).
-void HandleOperation(InfoRecord& info);
+void HandleOperation(InfoRecord& in);
 // A seat's hand laid open at the end (code 15).
-void HandleRevealHand(InfoRecord& info);
+void HandleRevealHand(InfoRecord& in);
 
 }  // namespace mj

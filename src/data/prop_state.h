@@ -24,6 +24,8 @@ class PropComponent;  // settlement/prop_component.h
 //  0 not started, or shut down (may start again);
 //  1 running without treasure chests; 2 running with treasure chests.
 extern plat::Int16 Prop_GameDllState;
+// Whether the plug-in runs now: the guard of every call of one of its members.
+inline bool PluginRuns() { return Prop_GameDllState > 0; }
 // The props switch and the plug-in's start argument (command-line fields 14
 // and 15); 1 in Prop_swicth means props on.
 extern plat::Int16 Prop_swicth;

@@ -1,5 +1,6 @@
 #include "data/shared_state.h"
 
+#include "connection/exit_notice.h"
 #include "data/chat_state.h"
 #include "data/claim_state.h"
 #include "data/connection_state.h"
@@ -24,10 +25,18 @@
 #include "data/tile_flow_state.h"
 #include "data/wealth_state.h"
 #include "settlement/record_boards.h"
+#include "window/huifu_form.h"
+#include "window/speak_box.h"
+#include "window/talk_form.h"
 
 namespace mj {
 
 void ResetAllSharedState() {
+  // The side windows first: they are shared state too, created on first use.
+  UnloadSpeakBoxes();
+  UnloadHuifu();
+  UnloadTalk();
+  UnloadFrmOtherExit();
   ResetSeatRecords();
   ResetChatState();
   ResetPlayerInfoState();

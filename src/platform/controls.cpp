@@ -9,7 +9,6 @@ WindowSystem* g_windowSystem = nullptr;
 }
 
 void InstallWindowSystem(WindowSystem* ws) { g_windowSystem = ws; }
-WindowSystem* CurrentWindowSystem() { return g_windowSystem; }
 int ScreenWidthPx() { return g_windowSystem ? g_windowSystem->ScreenWidthPx() : 1024; }
 int ScreenHeightPx() { return g_windowSystem ? g_windowSystem->ScreenHeightPx() : 768; }
 void RepaintVisibleWindows() {
@@ -374,7 +373,7 @@ void WebView::Navigate(const std::string& url) {
 
 // ------------------------------------------------------------------- Form
 
-Form::Form(std::string name) : Container(15.0), name_(std::move(name)) {}
+Form::Form(std::string name) : Container(kTwipsPerPixel), name_(std::move(name)) {}
 
 Form::~Form() = default;
 
@@ -454,7 +453,7 @@ void Form::SetStayOnTop(bool on) {
 }
 
 void Form::InvalidateContainer() {
-  if (view_) view_->Invalidate(0, 0, width_ / 15.0 + 1, height_ / 15.0 + 1);
+  if (view_) view_->Invalidate(0, 0, width_ / kTwipsPerPixel + 1, height_ / kTwipsPerPixel + 1);
 }
 
 void Form::SetFocused(Control* c) {

@@ -45,6 +45,9 @@ struct MouseArgs {
   double y = 0;
 };
 
+// A form's own unit: twips, 15 to the pixel.
+constexpr double kTwipsPerPixel = 15;
+
 class Container;
 class Form;
 
@@ -155,6 +158,13 @@ class Container {
   std::vector<Control*> zlist_;  // back to front
   double unitsPerPixel_;
 };
+
+// Adds a new control of type T, named `name`, to the container and returns it
+// (the forms' constructors build their controls this way).
+template <typename T>
+T& Make(Container& parent, const char* name) {
+  return parent.Add(std::make_unique<T>(name));
+}
 
 class Image : public Control {
  public:
@@ -328,7 +338,6 @@ class WindowSystem {
   virtual void RepaintNow() = 0;  // paint every pending change at once
 };
 void InstallWindowSystem(WindowSystem* ws);
-WindowSystem* CurrentWindowSystem();
 int ScreenWidthPx();
 int ScreenHeightPx();
 // Paints every pending change of every visible window (before a blocking sleep).

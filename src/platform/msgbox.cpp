@@ -1,4 +1,5 @@
 #include "platform/msgbox.h"
+#include "platform/msgbox_for_tests.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -22,9 +22,6 @@ struct MsgBoxRecord {
 using MsgBoxHandler = std::function<int(const MsgBoxRecord&)>;
 // The interactive dialog (Qt); not used in non-interactive mode.
 void InstallMsgBoxHandler(MsgBoxHandler handler);
-// Sees every box, interactive or not (tests record and answer with it: a
-// recorder's answer of 0 or less means "the default answer").
-void InstallMsgBoxRecorder(MsgBoxHandler recorder);
 bool NonInteractive();
 
 }  // namespace plat

@@ -95,7 +95,6 @@ double LeadingNumber(std::string_view text);
 // a number; a fraction rounds half to even. Empty or non-numeric text raises the
 // type-mismatch error, a value out of range raises overflow.
 int16_t StrictInt16(std::string_view text);
-int32_t StrictInt32(std::string_view text);
 // A network port: 0 to 65535 by the same strict rule.
 uint16_t StrictPort(std::string_view text);
 

@@ -1,4 +1,5 @@
 #include "platform/process.h"
+#include "platform/process_for_tests.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,5 @@
-// Ending the process and the single-instance lock.
+// Ending the process and the single-instance lock. The seams tests use are in
+// process_for_tests.h.
 #pragma once
 
 #include <functional>
@@ -10,9 +11,6 @@ namespace plat {
 // (lobby link socket, instance lock), then the process ends at once.
 [[noreturn]] void EndProcess(int exitCode = 0);
 
-// Tests replace the ending: the handler must not return (it throws to unwind).
-void SetEndProcessHandler(std::function<void(int)> handler);
-
 // Clean-up run by EndProcess, newest first. Returns an id for RemoveCleanup.
 int AddCleanup(std::function<void()> cleanup);
 void RemoveCleanup(int id);
@@ -23,12 +21,10 @@ void RemoveCleanup(int id);
 std::string PrivateRuntimeDir(const std::string& leaf);
 
 // True when another instance holds the lock. Otherwise takes the lock and holds
-// it for the life of the process. Tests can force the answer.
+// it for the life of the process.
 bool AnotherInstanceRunning();
-void ForceInstanceCheckForTests(int answer);  // -1 real, 0 no, 1 yes
 
 // The folder of the running program (the design's application folder).
 std::string AppPath();
-void SetAppPathForTests(const std::string& path);
 
 }  // namespace plat

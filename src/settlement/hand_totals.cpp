@@ -199,7 +199,7 @@ void ShowHandTotals() {
   PromptAndCountdown();
   SaveHandRecord(HandNumber);
   if (PropExitAfterHand == -1) {
-    if (Prop_GameDllState > 0) ExitPropPlugin(0);
+    if (PluginRuns()) ExitPropPlugin(0);
     PostHandMode = 0;
   } else {
     PostHandMode = 2;

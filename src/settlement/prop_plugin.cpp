@@ -44,8 +44,6 @@ constexpr long long kScoreWaitMs = 10000;
 std::function<void()> g_totalsHook;
 bool g_pumping = false;
 
-bool PluginRuns() { return Prop_GameDllState > 0; }
-
 // A plug-in that failed is not trusted again in this process.
 void SwitchOff(const char* member, const char* why) {
   std::fprintf(stderr, "prop plug-in: %s failed (%s); props switched off\n", member, why);

@@ -124,7 +124,7 @@ void FinishOpening() {
     for (int r = 1; r <= 3; ++r)
       if (Prop_BaoChs[r] != -1 && !MoveBao(Prop_BaoChs[r], false, r)) return;
   }
-  const bool runs = Prop_GameDllState > 0;
+  const bool runs = PluginRuns();
   ClosePropHand();
   if (!runs || Prop_GameDllState <= 0) return;
   SleepSeconds(1);

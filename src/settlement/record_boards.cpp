@@ -20,10 +20,7 @@ const plat::Color kRed{255, 0, 0};
 SideWindow<ScoreForm> g_score;
 SideWindow<HeroForm> g_hero;
 
-template <typename T>
-T& Make(plat::Container& parent, const char* name) {
-  return parent.Add(std::make_unique<T>(name));
-}
+using plat::Make;
 
 template <typename T>
 T& Element(plat::ControlArray<T>& array, int i) {

@@ -18,7 +18,7 @@ namespace mj {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15;
+using plat::kTwipsPerPixel;
 constexpr int kPass = 1;
 constexpr int kDiscardMark = 0x4000;
 

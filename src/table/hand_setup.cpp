@@ -19,7 +19,7 @@ std::function<double()> AnimationRandom;
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15;
+using plat::kTwipsPerPixel;
 constexpr int kStandingBack = 7;
 
 // The random numbers of one show: the test's source, or a generator seeded

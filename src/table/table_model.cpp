@@ -35,10 +35,6 @@ int RelativeSeat(uint8_t seatCode) {
   return (BitIndex(SeatRecord[0].SeatCode) + 4 - BitIndex(seatCode)) % 4;
 }
 
-uint8_t SeatCodeAt(int relativeSeat) {
-  return PowerOfTwo((BitIndex(SeatRecord[0].SeatCode) + 4 - relativeSeat) % 4);
-}
-
 void ResetTableState() {
   for (int i = 0; i <= 3; ++i) {
     SeatRec& s = SeatRecord[i];

@@ -16,8 +16,6 @@ uint8_t PowerOfTwo(long long n);
 // The place on the screen of the seat with code c, seen from the own seat code
 // in SeatRecord(0): 0 bottom, 1 left, 2 top, 3 right.
 int RelativeSeat(uint8_t seatCode);
-// The seat code at relative seat r.
-uint8_t SeatCodeAt(int relativeSeat);
 
 // The wind of each seat code's bit index, read from position BitIndex + 1
 // (one character each): the dealer-wind caption.

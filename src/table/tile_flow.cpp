@@ -21,7 +21,7 @@ namespace mj {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15;
+using plat::kTwipsPerPixel;
 constexpr int kPileRow = 8;
 // Tile picture sets: 0..3 a seat's lying faces, 4 the own standing faces;
 // index 7 of a set is its standing back.

@@ -22,10 +22,8 @@ namespace mj {
 
 namespace {
 
-constexpr int kCodeAt = 3;  // a slot is in use while its message code is not 0
-constexpr int kSeatAt = 6;
-
 int SlotSeat(int slot) { return WatchInfoFrames(slot, kSeatAt) & 15; }
+// A slot is in use while its message code is not 0.
 bool SlotUsed(int slot) { return WatchInfoFrames(slot, kCodeAt) != 0; }
 
 void CopyIntoSlot(int slot, const MessageFrame& frame) {

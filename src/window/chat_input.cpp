@@ -5,6 +5,7 @@
 #include "connection/frame_codec.h"
 #include "data/chat_state.h"
 #include "data/hand_state.h"
+#include "data/message_codes.h"
 #include "data/player_info.h"
 #include "data/seat_record.h"
 #include "data/startup_state.h"
@@ -17,7 +18,6 @@ namespace mj {
 
 namespace {
 
-constexpr int kCodeChat = 19;
 constexpr int kEnter = 13;
 constexpr int kLogLineLimit = 100;
 constexpr const char* kFastCodeOn = "kelomivbad";
@@ -30,7 +30,7 @@ std::mt19937& Random() {
 
 InfoRecord ChatRecord() {
   InfoRecord rec;
-  rec.code = kCodeChat;
+  rec.code = MSG_CHAT;
   rec.seatBit = SeatRecord[0].SeatCode;
   return rec;
 }

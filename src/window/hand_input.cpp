@@ -25,7 +25,7 @@ namespace {
 
 constexpr double kRise = 10;       // pixels, not scaled
 constexpr double kGapBelow = 10;   // the raised tile stays up over the gap it left
-constexpr double kTwipsPerPixel = 15;
+using plat::kTwipsPerPixel;
 constexpr int kLastSlot = 17;
 constexpr int kStartButton = 2;
 constexpr int kTopWallSide = 2;

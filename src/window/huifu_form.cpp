@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "connection/frame_codec.h"
+#include "data/message_codes.h"
 #include "data/player_info.h"
 #include "data/seat_record.h"
 #include "data/startup_state.h"
@@ -18,7 +19,6 @@ namespace mj {
 
 namespace {
 
-constexpr int kCodeChat = 19;
 constexpr int kKindFirstList = 2;
 constexpr int kKindSecondList = 1;
 constexpr int kSecondListMarker = 97;
@@ -27,10 +27,7 @@ constexpr int kSideWindowAlpha = 200;
 
 SideWindow<HuifuForm> g_huifu;
 
-template <typename T>
-T& Make(plat::Container& parent, const char* name) {
-  return parent.Add(std::make_unique<T>(name));
-}
+using plat::Make;
 
 void FillList(plat::ListBox& list, const classIniFile& ini, const std::string& section) {
   const int count = PhraseCount(ini.GetIniKey(section, "num"));
@@ -39,7 +36,7 @@ void FillList(plat::ListBox& list, const classIniFile& ini, const std::string& s
 
 void SendPhrase(plat::ListBox& list, int kind, int marker, int number) {
   InfoRecord rec;
-  rec.code = kCodeChat;
+  rec.code = MSG_CHAT;
   rec.seatBit = SeatRecord[0].SeatCode;
   rec.value[0] = kind;
   rec.value[2] = marker;

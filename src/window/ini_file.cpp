@@ -274,10 +274,6 @@ std::string classIniFile::JoinPath(const std::string& directory, const std::stri
   return dir + "/" + fileName.substr(skip);
 }
 
-void classIniFile::SetIniPath(const std::string& directory, const std::string& fileName) {
-  path_ = JoinPath(directory, fileName);
-}
-
 namespace {
 
 void PutKey(std::vector<Line>& lines, const std::string& section, const std::string& key,

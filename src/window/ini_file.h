@@ -45,7 +45,6 @@ class classIniFile {
   static std::string JoinPath(const std::string& directory, const std::string& fileName);
 
  private:
-  void SetIniPath(const std::string& directory, const std::string& fileName);
   struct Loaded;
   Loaded& Load() const;
   // The profile writes: no list deletes the section, no value deletes the key.

@@ -13,7 +13,7 @@ TableWindow* MainForm = nullptr;
 
 namespace {
 
-constexpr double kTwips = 15;
+using plat::kTwipsPerPixel;
 
 plat::Font Song(double points, bool bold = false) {
   plat::Font f;
@@ -32,10 +32,7 @@ plat::Font Kai(double points, bool bold) {
 // The font a label takes from the window when the design gives it none.
 plat::Font WindowDefault() { return plat::Font{}; }
 
-template <typename T>
-T& Make(plat::Container& parent, const char* name) {
-  return parent.Add(std::make_unique<T>(name));
-}
+using plat::Make;
 
 enum class Shown { No, Yes };
 enum class Stretched { No, Yes };
@@ -75,7 +72,7 @@ plat::Label& MakeLabel(plat::Container& parent, const char* name, double l, doub
 
 plat::PictureBox& MakeTableArea(plat::Form& form) {
   auto& pic = Make<plat::PictureBox>(form, "Pic1");
-  pic.Move(0, 0, 1024 * kTwips, 768 * kTwips);
+  pic.Move(0, 0, 1024 * kTwipsPerPixel, 768 * kTwipsPerPixel);
   pic.SetPicture(plat::LoadDesignPicture("table1024"));
   return pic;
 }
@@ -93,12 +90,12 @@ const plat::Color kGreen{0, 255, 0};
 
 TableWindow::TableWindow()
     : plat::Form("MainForm"),
-      Skin(MakeImage(*this, "Skin", 0, 0, 46 * kTwips, 220 * kTwips, Shown::No, Stretched::No, "skin")),
+      Skin(MakeImage(*this, "Skin", 0, 0, 46 * kTwipsPerPixel, 220 * kTwipsPerPixel, Shown::No, Stretched::No, "skin")),
       SZ_Image(*this, "SZ_Image"),
-      ImgIcon(MakeImage(*this, "ImgIcon", 50, 50, 16 * kTwips, 16 * kTwips, Shown::Yes, Stretched::Yes)),
-      lcaption(MakeLabel(*this, "lcaption", 300, 25, 200 * kTwips, 18 * kTwips, "Velmora麻将", Song(10.5, true),
+      ImgIcon(MakeImage(*this, "ImgIcon", 50, 50, 16 * kTwipsPerPixel, 16 * kTwipsPerPixel, Shown::Yes, Stretched::Yes)),
+      lcaption(MakeLabel(*this, "lcaption", 300, 25, 200 * kTwipsPerPixel, 18 * kTwipsPerPixel, kAppTitle, Song(10.5, true),
                          {0, 0, 0})),
-      LbMove(MakeLabel(*this, "LbMove", 290, 0, 600 * kTwips, 20 * kTwips, "", WindowDefault(), {0, 0, 0})),
+      LbMove(MakeLabel(*this, "LbMove", 290, 0, 600 * kTwipsPerPixel, 20 * kTwipsPerPixel, "", WindowDefault(), {0, 0, 0})),
       ImgMin(*this, "ImgMin"),
       ImgClose(*this, "ImgClose"),
       Pic1(MakeTableArea(*this)),
@@ -148,20 +145,20 @@ TableWindow::TableWindow()
       TimerChat(800),
       TimerShuffle(1000),
       TimerProp(50) {
-  Move(0, 0, 1024 * kTwips, 768 * kTwips);
-  SetCaption("Velmora麻将");
+  Move(0, 0, 1024 * kTwipsPerPixel, 768 * kTwipsPerPixel);
+  SetCaption(kAppTitle);
   SetMouseIcon(plat::LoadDesignPicture("pointer"));
   Icon = plat::LoadDesignPicture("icon");
 
   // The window itself. The dice store lies where the table area covers it on
   // every screen, also when the skin frame leaves the window's edges uncovered.
-  Design(SZ_Image[0], 200 * kTwips, 200 * kTwips, 30 * kTwips, 30 * kTwips, Shown::Yes, Stretched::Yes);
+  Design(SZ_Image[0], 200 * kTwipsPerPixel, 200 * kTwipsPerPixel, 30 * kTwipsPerPixel, 30 * kTwipsPerPixel, Shown::Yes, Stretched::Yes);
   for (int i = 0; i <= 3; ++i) {
     const std::string n = std::to_string(i == 0 ? 1 : i);
     const Shown shown = i == 0 ? Shown::Yes : Shown::No;
     const Pointer pointer = i == 0 ? Pointer::Custom : Pointer::Default;
-    Design(Element(ImgMin, i), 0, 0, 16 * kTwips, 16 * kTwips, shown, Stretched::No, ("min" + n).c_str(), pointer);
-    Design(Element(ImgClose, i), 0, 0, 16 * kTwips, 16 * kTwips, shown, Stretched::No, ("close" + n).c_str(),
+    Design(Element(ImgMin, i), 0, 0, 16 * kTwipsPerPixel, 16 * kTwipsPerPixel, shown, Stretched::No, ("min" + n).c_str(), pointer);
+    Design(Element(ImgClose, i), 0, 0, 16 * kTwipsPerPixel, 16 * kTwipsPerPixel, shown, Stretched::No, ("close" + n).c_str(),
            pointer);
   }
 

@@ -17,6 +17,9 @@
 
 namespace mj {
 
+// The application's name: the table window's title and the caption of its messages.
+inline constexpr const char* kAppTitle = "Velmora麻将";
+
 class TableWindow : public plat::Form {
  public:
   TableWindow();

@@ -13,9 +13,9 @@ namespace mj {
 
 namespace {
 
-constexpr double kTwips = 15;
+using plat::kTwipsPerPixel;
 
-int Px(double twips) { return static_cast<int>(std::lround(twips / kTwips)); }
+int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 
 // A piece of the skin picture (source and destination in twips).
 plat::PicturePiece Piece(const plat::PictureRef& skin, double sx, double sy, double sw, double sh, double dx,

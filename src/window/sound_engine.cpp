@@ -65,6 +65,7 @@ void SetSoundVolume(int32_t v) {
   Guarded([v] { plat::Sound().SetVolume(v - 3000); });
 }
 
+// No background music segment is ever made, so there is nothing to stop.
 void StopMusic() {}
 
 void StartSoundEngine(const plat::Form& owner) {

@@ -12,7 +12,7 @@ namespace mj {
 
 namespace {
 
-constexpr double kTwips = 15;
+using plat::kTwipsPerPixel;
 
 struct SeatPlace {
   double x, y;            // the window while shown, twips before scaling
@@ -112,7 +112,7 @@ bool ShapeSpeakBox(frmSpeakBox& window, int seat, int32_t& colour) {
   window.Hide();
   const int w = picture ? picture->Width() : 0;
   const int h = picture ? picture->Height() : 0;
-  window.Move(window.Left(), window.Top(), w * kTwips, h * kTwips);
+  window.Move(window.Left(), window.Top(), w * kTwipsPerPixel, h * kTwipsPerPixel);
   if (picture) {
     if (colour < 1) colour = static_cast<int32_t>(picture->PixelAt(0, 0) & 0xFFFFFFu);
     window.SetShapeMask(RegionFromPicture(*picture, static_cast<uint32_t>(colour)));

@@ -17,10 +17,7 @@ constexpr int kSideWindowAlpha = 200;
 
 SideWindow<TalkForm> g_talk;
 
-template <typename T>
-T& Make(plat::Container& parent, const char* name) {
-  return parent.Add(std::make_unique<T>(name));
-}
+using plat::Make;
 
 }  // namespace
 

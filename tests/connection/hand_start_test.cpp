@@ -7,7 +7,8 @@
 
 #include "connection/frame_codec.h"
 #include "connection/scheduler.h"
-#include "connection/seating_fixture.h"
+#include "connection/scheduler_for_tests.h"
+#include "connection/window_proc.h"
 #include "data/hand_start_state.h"
 #include "data/hand_state.h"
 #include "data/scheduler_channels.h"
@@ -15,6 +16,7 @@
 #include "data/seat_record.h"
 #include "data/table_geometry_state.h"
 #include "platform/process.h"
+#include "support/seating_fixture.h"
 #include "table/hand_setup.h"
 
 namespace {
@@ -215,31 +217,41 @@ TEST_F(HandStartTest, ATableLeftDuringTheWaitsStopsTheHandStartInsteadOfEndingTh
   }
 }
 
+// The lobby's connect order inside the hand start's waits switches the tick
+// back on, and a frame of the new connection arrives: the ticks inside the
+// wait must leave it in the ring until the hand start has returned.
 TEST_F(HandStartTest, NoFrameIsDispatchedWhileTheHandStartWaits) {
   auto put = [](const mj::MessageFrame& f) {
     for (int i = 0; i < mj::kFrameSize; ++i) {
       mj::ReceiveRing[mj::ReceiveWritePos] = f[i];
       mj::ReceiveWritePos = (mj::ReceiveWritePos + 1) % mj::kRingSize;
     }
+    mj::ReceiveOn = -1;
+    mj::ReceiveTicks = 0;
   };
   put(HeaderFrame(4, 4, {1, 1, 1, 1}));
-  put(HeaderFrame(21, 8));
   int depth = 0, maxDepth = 0;
   std::vector<int> order;
   mj::TickDispatchHook = [&](mj::InfoRecord& rec) {
     maxDepth = std::max(maxDepth, ++depth);
     order.push_back(rec.code);
-    if (rec.code == 4) mj::HandleHandStart(rec);
+    if (rec.code == 4) {
+      loop.Post(
+          [&] {
+            mj::ConnectOrder();
+            put(HeaderFrame(21, 8));
+          },
+          10);  // inside the wall shuffle
+      mj::HandleHandStart(rec);
+    }
     order.push_back(-rec.code);
     --depth;
   };
-  mj::ReceiveOn = -1;
   form->TimerBong.SetEnabled(true);
   loop.Advance(3000);
   mj::TickDispatchHook = nullptr;
   EXPECT_EQ(maxDepth, 1);
   EXPECT_EQ(order, (std::vector<int>{4, -4, 21, -21}));
-  EXPECT_EQ(mj::InGame, -1);
 }
 
 }  // namespace

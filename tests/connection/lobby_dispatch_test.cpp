@@ -31,7 +31,7 @@
 #include "platform/window_messages.h"
 #include "settlement/prop_plugin.h"
 #include "support/scripted_prop_component.h"
-#include "table_client_fixture.h"
+#include "support/table_client_fixture.h"
 #include "window/talk_form.h"
 
 using testsupport::PlayerLine;

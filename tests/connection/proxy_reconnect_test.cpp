@@ -22,9 +22,10 @@
 #include "data/shared_state.h"
 #include "data/startup_state.h"
 #include "platform/errors.h"
+#include "platform/msgbox_for_tests.h"
 #include "platform/text.h"
 #include "platform/window_messages.h"
-#include "table_client_fixture.h"
+#include "support/table_client_fixture.h"
 
 using testsupport::PlayerLine;
 using testsupport::ProcessEnded;

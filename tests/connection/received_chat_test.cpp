@@ -9,8 +9,8 @@
 #include "data/prop_state.h"
 #include "platform/text.h"
 #include "settlement/prop_plugin.h"
+#include "support/chat_fixture.h"
 #include "support/scripted_prop_component.h"
-#include "window/chat_fixture.h"
 
 namespace {
 

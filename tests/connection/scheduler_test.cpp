@@ -2,8 +2,13 @@
 // which tick, the hold rules, the countdowns, the watchdog and the keep-alive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "connection/frame_codec.h"
 #include "connection/scheduler.h"
+#include "connection/scheduler_for_tests.h"
 #include "data/hand_results.h"
 #include "data/hand_state.h"
 #include "data/scheduler_channels.h"
@@ -11,9 +16,11 @@
 #include "data/seat_record.h"
 #include "data/sound_options.h"
 #include "data/startup_state.h"
+#include "platform/text.h"
 #include "platform/window_messages.h"
+#include "support/table_client_fixture.h"
 #include "table/general_helpers.h"
-#include "table_client_fixture.h"
+#include "window/talk_form.h"
 
 using testsupport::PlayerLine;
 
@@ -136,6 +143,62 @@ TEST_F(SchedulerTest, ReceivedFramesAreDispatchedOnePerTick) {
     for (std::size_t i = 0; i < c.ticks.size(); ++i) {
       EXPECT_EQ(dispatched[i].code, 30 + static_cast<int>(i));
       EXPECT_EQ(dispatched[i].at, tick + c.ticks[i] * kTick);
+    }
+  }
+}
+
+// Data that keeps arriving less than two ticks apart: only an arrival into an
+// empty ring zeroes the receive counter, so every frame is still taken at one
+// per tick, in order, and the ring never fills up and ends the client.
+TEST_F(SchedulerTest, FramesArrivingFasterThanTwoTicksApartAreAllTakenInOrder) {
+  Connect();
+  struct Case {
+    const char* what;
+    int code;
+    double intervalMs;
+  };
+  const Case cases[] = {
+      {"a frame every 50 ms", 30, 50.0},
+      {"chat at 18 lines a second", 19, 1000.0 / 18},
+  };
+  constexpr int kSeconds = 60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int count = static_cast<int>(kSeconds * 1000 / c.intervalMs);
+    std::vector<int64_t> arrivals;
+    std::vector<std::pair<int, int64_t>> taken;  // sequence number, tick
+    mj::TickDispatchHook = [&](mj::InfoRecord&) {
+      taken.push_back({std::stoi(plat::GbkFieldToUtf8(&mj::Msg[mj::kPayloadAt], 8)), loop.NowMs()});
+    };
+    mj::Talk().Text1.Clear();
+    const int64_t first = NextTick() + 10;
+    try {
+      for (int i = 0; i < count; ++i) {
+        const int64_t at = first + static_cast<int64_t>(i * c.intervalMs);
+        loop.Advance(at - loop.NowMs());
+        auto f = Frame(c.code, 2);
+        const std::string number = std::to_string(i);
+        std::copy(number.begin(), number.end(), f.begin() + mj::kPayloadAt);
+        LastSocket().PeerSend(f);
+        arrivals.push_back(at);
+      }
+      loop.Advance(10 * kTick);
+    } catch (const testsupport::ProcessEnded&) {
+      FAIL() << "the client ended after " << taken.size() << " of " << arrivals.size() << " frames";
+    }
+    ASSERT_EQ(taken.size(), static_cast<std::size_t>(count));
+    int64_t longestWait = 0;
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(taken[static_cast<std::size_t>(i)].first, i) << "out of order";
+      longestWait = std::max(longestWait, taken[static_cast<std::size_t>(i)].second - arrivals[static_cast<std::size_t>(i)]);
+    }
+    // Two ticks at most after its arrival, as a frame into an empty ring.
+    EXPECT_LE(longestWait, 2 * kTick);
+    if (c.code == 19) {
+      const std::vector<std::string> log = mj::Talk().Text1.Items();
+      ASSERT_EQ(log.size(), static_cast<std::size_t>(count));
+      EXPECT_EQ(log.front(), " 0");
+      EXPECT_EQ(log.back(), " " + std::to_string(count - 1));
     }
   }
 }

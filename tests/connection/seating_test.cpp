@@ -7,7 +7,6 @@
 #include <set>
 
 #include "connection/received_chat.h"
-#include "connection/seating_fixture.h"
 #include "data/hand_state.h"
 #include "data/player_info.h"
 #include "data/seat_record.h"
@@ -16,6 +15,7 @@
 #include "data/wealth_state.h"
 #include "platform/errors.h"
 #include "settlement/record_boards.h"
+#include "support/seating_fixture.h"
 #include "table/table_model.h"
 #include "window/sound_engine.h"
 

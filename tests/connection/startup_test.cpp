@@ -11,7 +11,8 @@
 #include "data/seat_record.h"
 #include "data/sound_options.h"
 #include "data/startup_state.h"
-#include "table_client_fixture.h"
+#include "platform/process_for_tests.h"
+#include "support/table_client_fixture.h"
 
 using testsupport::PlayerLine;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "connection/exit_notice.h"
-#include "connection/seating_fixture.h"
+#include "support/seating_fixture.h"
 #include "data/connection_state.h"
 #include "data/hand_state.h"
 #include "data/login_state.h"

@@ -11,8 +11,8 @@
 #include "data/message_codes.h"
 #include "data/scheduler_channels.h"
 #include "data/sound_options.h"
+#include "support/tile_flow_fixture.h"
 #include "table/hand_sort.h"
-#include "table/tile_flow_fixture.h"
 #include "window/sound_engine.h"
 
 namespace {
@@ -79,7 +79,6 @@ TEST_F(TileFlowMsgTest, AnOwnPromptOffersTheButtonsOfItsBits) {
           << "button " << i;
     }
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -106,7 +105,6 @@ TEST_F(TileFlowMsgTest, TheCountdownStartsAtTheReplyTimeWithTheOwnPromptsMinimum
     EXPECT_TRUE(form->Number.Visible());
     EXPECT_TRUE(form->Time_Img.Visible());
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -117,7 +115,6 @@ TEST_F(TileFlowMsgTest, TheOwnPromptSetsTheTurnAtThreeKPlusTwoTilesAndOtherPromp
     Receive(mj::MSG_PROMPT, kEast, 1);
     EXPECT_EQ(mj::MyTurn, (count - 2) % 3 == 0 ? -1 : 0) << count << " tiles";
     form.reset();
-    mj::UnloadTalk();
   }
   Open();
   mj::SeatRecord[0].ConcealedCount = 14;
@@ -150,7 +147,6 @@ TEST_F(TileFlowMsgTest, TheClockStandsByTheSeatWhoseTurnItIs) {
       {0.78125f, kNorth, 890 * 0.78125, 100 * 0.78125},
   };
   form.reset();
-  mj::UnloadTalk();
   for (const Case& c : cases) {
     Open(c.scale);
     SCOPED_TRACE(c.seat);
@@ -160,7 +156,6 @@ TEST_F(TileFlowMsgTest, TheClockStandsByTheSeatWhoseTurnItIs) {
     EXPECT_DOUBLE_EQ(form->Number.Left(), c.left + 48 * c.scale);
     EXPECT_DOUBLE_EQ(form->Number.Top(), c.top + 5 * c.scale);
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -172,9 +167,14 @@ TEST_F(TileFlowMsgTest, DealAndDiscardSoundOnlyWhileFunctionSoundsAreOn) {
     mj::FunctionSounds = on;
     sound.calls.clear();
     mj::SeatRecord[1].ConcealedCount = 0;
+    // A discard still waits to be laid, and the last draw was a gang's: a deal
+    // is no replacement draw, so it lays the discard all the same.
     mj::AfterGang = -1;
+    mj::LastTileImage = 50;
+    mj::LastDiscardSeat = 2;
+    Img(50).Move(1, 1, 1, 1);
     Receive(mj::MSG_DEAL, kSouth, 0);
-    EXPECT_EQ(mj::AfterGang, 0);
+    EXPECT_NE(Img(50).Left(), 1) << "the pending discard is laid";
     EXPECT_EQ(mj::SeatRecord[1].ConcealedCount, 4);
     mj::SeatRecord[1].Slot[7].image = 30;
     Receive(mj::MSG_DISCARD, kSouth, 0, 0, 0, Wan(1));
@@ -225,7 +225,6 @@ TEST_F(TileFlowMsgTest, TheFirstRevealWithExtraTilesMarksTheNextTailAndHeadImage
     EXPECT_EQ(mj::ExtraTileCount, c.count);
     EXPECT_EQ(mj::ExtraTiles[0], c.bytes[0]);
     form.reset();
-    mj::UnloadTalk();
   }
   Open();
   Receive(mj::MSG_REVEAL_HAND, kWest, 0);

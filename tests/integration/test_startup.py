@@ -88,6 +88,22 @@ class ClientCase(TableClientCase):
         client.send_signal(signal.SIGTERM)
         client.wait(timeout=5)
 
+    def test_chat_at_18_lines_a_second_is_all_taken(self):
+        # Lines less than two ticks apart: each arrival finds the one before it
+        # still waiting. They are taken one per tick all the same, so the ring
+        # never fills (holding them back ended the client after some 140 lines)
+        # and the notice behind the last line is shown.
+        lines = "".join(f'send code=MSG_CHAT seat=2 payload@16="text:line {i}"\nsleep 0.0555\n'
+                        for i in range(180))
+        script = f'wait login\n{lines}send code=MSG_NOTICE payload@16="text:all lines taken"\nsleep 4\n'
+        server, port, log = self.start_server(script)
+        client = self.start_client(player_line(port))
+        self.assertEqual(server.wait(timeout=60), 0, server.stderr.read())
+        self.assertIsNone(client.poll(), "the client keeps running")
+        client.send_signal(signal.SIGTERM)
+        client.wait(timeout=5)
+        self.assertIn("all lines taken", client.stderr.read())
+
     def test_a_refused_port_leaves_the_client_idle(self):
         client = self.start_client(player_line(free_port()))
         time.sleep(1.5)

@@ -9,7 +9,7 @@ import os
 import subprocess
 
 import clienttest
-from clienttest import TableClientCase, player_line, png_size
+from clienttest import TableClientCase, player_line, png_size, read_png
 
 OWN, LEFT, TOP, RIGHT = 0, 8, 4, 2  # seat codes as seen from an unseated own code 0
 
@@ -55,6 +55,54 @@ sleep 4
 """
 
 
+# Where the table shows tiles once the discards are played, as boxes (left, top,
+# right, bottom) on the 1024 x 768 layout; the small one is the same scaled.
+OWN_HAND = (210, 575, 840, 640)                 # 14 tiles face up
+DISCARDS_SHOWN = {"top-left pile": (285, 238, 335, 272), "top-right pile": (633, 238, 667, 272),
+                  "left pile": (357, 438, 395, 485), "right pile": (757, 438, 807, 472)}
+BARE_CENTRE = (400, 280, 620, 480)
+
+
+def face_share(rows, box, scale):
+    """The share of a box's pixels that are tile faces (near white)."""
+    x0, y0, x1, y1 = (int(v * scale) for v in box)
+    pixels = [rows[y][x] for y in range(y0, y1) for x in range(x0, x1)]
+    return sum(1 for r, g, b in pixels if r > 200 and g > 200 and b > 190) / len(pixels)
+
+
+def edges_across(rows, y, x0, x1, scale):
+    """Changes of brightness along a row: the outlines of the tiles it crosses."""
+    lum = [0.3 * r + 0.59 * g + 0.11 * b for r, g, b in rows[int(y * scale)][int(x0 * scale):int(x1 * scale)]]
+    return sum(1 for a, b in zip(lum, lum[1:]) if abs(a - b) > 25)
+
+
+def edges_down(rows, x, y0, y1, scale):
+    lum = [0.3 * r + 0.59 * g + 0.11 * b for r, g, b in (row[int(x * scale)] for row in rows[int(y0 * scale):int(y1 * scale)])]
+    return sum(1 for a, b in zip(lum, lum[1:]) if abs(a - b) > 25)
+
+
+def table_problems(path):
+    """What the picture of the played table lacks: the own hand, the other
+    three hands, the four discards in their piles, a bare centre."""
+    w, _, rows = read_png(path)
+    scale = w / 1024
+    problems = []
+    if face_share(rows, OWN_HAND, scale) < 0.4:
+        problems.append("own hand not face up along the bottom")
+    for where, box in DISCARDS_SHOWN.items():
+        if face_share(rows, box, scale) < 0.3:
+            problems.append(f"no discard in the {where}")
+    if edges_across(rows, 150, 250, 750, scale) < 13:
+        problems.append("no hand at the top")
+    if edges_down(rows, 160, 265, 530, scale) < 4:
+        problems.append("no hand at the left")
+    if edges_down(rows, 885, 265, 530, scale) < 4:
+        problems.append("no hand at the right")
+    if face_share(rows, BARE_CENTRE, scale) > 0.01:
+        problems.append("tiles in the centre")
+    return problems
+
+
 class TileFlowCase(TableClientCase):
     prefix = "mjtf-"
 
@@ -97,6 +145,7 @@ class TileFlowCase(TableClientCase):
                 pw, ph = png_size(shot)
                 self.assertGreaterEqual(pw, w - 16)
                 self.assertGreaterEqual(ph, h - 40)
+                self.assertEqual(table_problems(shot), [])
 
     def test_a_turn_left_to_time_out_passes_and_discards_the_newest_tile(self):
         # Two seconds on the countdown, then the scheduler plays the turn.

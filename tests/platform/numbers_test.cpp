@@ -60,7 +60,6 @@ TEST(Numbers, LeadingNumberReadsWhatItCan) {
 TEST(Numbers, StrictConversionsRejectWhatIsNotANumber) {
   EXPECT_EQ(StrictInt16(" 42 "), 42);
   EXPECT_EQ(StrictInt16("2.5"), 2);
-  EXPECT_EQ(StrictInt32("100000"), 100000);
   for (const char* bad : {"", " ", "12a", "a12", "1 2"}) {
     try {
       StrictInt16(bad);

@@ -16,8 +16,9 @@
 #include "data/scheduler_channels.h"
 #include "data/scheduler_state.h"
 #include "platform/process.h"
+#include "platform/process_for_tests.h"
 #include "settlement/record_boards.h"
-#include "table/tile_flow_fixture.h"
+#include "support/tile_flow_fixture.h"
 
 namespace testsupport {
 

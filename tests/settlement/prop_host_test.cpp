@@ -10,7 +10,6 @@
 #include "connection/frame_codec.h"
 #include "connection/player_info_msg.h"
 #include "connection/players_leaving_msg.h"
-#include "connection/seating_fixture.h"
 #include "data/hand_results.h"
 #include "data/hand_state.h"
 #include "data/message_codes.h"
@@ -20,10 +19,12 @@
 #include "data/scheduler_channels.h"
 #include "data/scheduler_state.h"
 #include "data/startup_state.h"
+#include "platform/process_for_tests.h"
 #include "settlement/prop_plugin.h"
 #include "settlement/prop_plugin_for_tests.h"
 #include "settlement/prop_show.h"
 #include "support/scripted_prop_component.h"
+#include "support/seating_fixture.h"
 #include "window/talk_form.h"
 
 using namespace mj;

@@ -6,7 +6,9 @@
 #include <poll.h>
 
 #include "platform/errors.h"
+#include "platform/msgbox_for_tests.h"
 #include "platform/process.h"
+#include "platform/process_for_tests.h"
 #include "platform/timer.h"
 
 namespace testsupport {

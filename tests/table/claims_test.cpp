@@ -12,7 +12,7 @@
 #include "table/hand_sort.h"
 #include "table/operation_broadcast.h"
 #include "table/own_melds.h"
-#include "table/tile_flow_fixture.h"
+#include "support/tile_flow_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "data/startup_state.h"
 #include "data/table_geometry_state.h"
 #include "data/tile_flow_state.h"
-#include "table/tile_flow_fixture.h"
+#include "support/tile_flow_fixture.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "connection/seating_fixture.h"
 #include "data/gang_records.h"
 #include "data/seat_record.h"
 #include "data/sound_options.h"
 #include "data/table_geometry_state.h"
 #include "platform/event_loop.h"
+#include "support/seating_fixture.h"
 #include "table/wall_layout.h"
 #include "window/sound_engine.h"
 

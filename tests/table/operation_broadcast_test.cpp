@@ -13,7 +13,7 @@
 #include "data/scheduler_channels.h"
 #include "data/sound_options.h"
 #include "settlement/record_boards.h"
-#include "table/tile_flow_fixture.h"
+#include "support/tile_flow_fixture.h"
 #include "window/sound_engine.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "connection/table_client_fixture.h"
 #include "data/startup_state.h"
 #include "platform/errors.h"
 #include "support/fake_pictures.h"
+#include "support/table_client_fixture.h"
 #include "window/main_form.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "connection/table_client_fixture.h"
 #include "data/hand_state.h"
 #include "data/player_info.h"
 #include "data/prop_state.h"
@@ -16,6 +15,7 @@
 #include "data/startup_state.h"
 #include "data/wealth_state.h"
 #include "support/fake_pictures.h"
+#include "support/table_client_fixture.h"
 #include "table/picture_resources.h"
 #include "window/main_form.h"
 #include "window/talk_form.h"
@@ -32,10 +32,6 @@ std::ostream& operator<<(std::ostream& os, const Rect& r) {
 
 class TableGeometryTest : public testsupport::TableClientFixture {
  protected:
-  void TearDown() override {
-    mj::UnloadTalk();
-    TableClientFixture::TearDown();
-  }
   // The window with the array elements its start-up layout loads, every
   // tile image brought to the top in order, then image 0.
   void Open(float scale) {
@@ -310,7 +306,7 @@ TEST_F(TableGeometryTest, ResetTileViewEmptiesTheDealerWindOnlyForASeatedPlayer)
     ASSERT_NE(mj::TalkIfLoaded(), nullptr);
     EXPECT_FALSE(mj::TalkIfLoaded()->Visible());
     form.reset();
-    mj::UnloadTalk();
+    mj::ResetAllSharedState();
   }
 }
 

@@ -20,7 +20,6 @@ TEST_F(TableModelTest, RelativeSeatsAroundTheOwnSeat) {
   for (const auto& c : cases) {
     SeatRecord[0].SeatCode = c.own;
     EXPECT_EQ(RelativeSeat(c.other), c.relative) << int(c.own) << "/" << int(c.other);
-    EXPECT_EQ(SeatCodeAt(c.relative), c.other) << int(c.own) << "/" << c.relative;
   }
 }
 

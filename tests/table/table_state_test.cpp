@@ -12,7 +12,7 @@
 #include "data/table_state.h"
 #include "table/side_discards.h"
 #include "table/tile_flow.h"
-#include "table/tile_flow_fixture.h"
+#include "support/tile_flow_fixture.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "data/player_info.h"
 #include "data/sound_options.h"
 #include "platform/event_loop.h"
+#include "support/tile_flow_fixture.h"
 #include "table/auto_play.h"
 #include "table/hand_sort.h"
-#include "table/tile_flow_fixture.h"
 
 namespace {
 
@@ -95,7 +95,6 @@ TEST_F(TileFlowTest, PilesRunInRowsOfEightAtBothScales) {
     EXPECT_EQ(mj::SeatRecord[c.seat].PileRowX, rowX) << "row starts never move";
     EXPECT_EQ(mj::SeatRecord[c.seat].PileRowY, rowY);
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -150,7 +149,6 @@ TEST_F(TileFlowTest, ReplacementDrawsTakeBothTilesOfAStackThenTheStackBefore) {
     EXPECT_EQ(mj::WallTail, c.nextTail);
     EXPECT_EQ(mj::WallHead, 0) << "the head is not touched";
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -198,7 +196,6 @@ TEST_F(TileFlowTest, DrawnTilesStandApartAfterTheDealFromTheTailAndAsAnotherSeat
     EXPECT_EQ(img.Top(), y + c.dy);
     EXPECT_EQ(rec.ConcealedCount, c.before + c.count);
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -230,7 +227,6 @@ TEST_F(TileFlowTest, ThePendingDiscardIsLaidWithAPauseOnlyBeforeASingleDrawWitho
     EXPECT_EQ(mj::AfterGang, 0);
     EXPECT_EQ(mj::LastTileImage, c.pending) << "the laid image stays the last discard";
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -265,7 +261,6 @@ TEST_F(TileFlowTest, TheOwnHandLiesFaceDownForASecondWhenTheDealCompletesThenTur
       EXPECT_EQ(PictureOf(own.Slot[k].image), mj::TilePictureIndex(4, mj::SuitBit(t), mj::Rank(t)));
     }
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -300,7 +295,6 @@ TEST_F(TileFlowTest, AnotherSeatsDiscardShowsInTheCentreWithTheImageThatEndedIts
     EXPECT_EQ(inFront, c.front);
     EXPECT_EQ(behind, !c.front);
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -487,7 +481,6 @@ TEST_F(TileFlowTest, ATimedOutTurnPassesUnlessAReplyWentOutAndDiscardsOnlyAtTheD
       EXPECT_EQ(mj::MyTurn, -1);
     }
     form.reset();
-    mj::UnloadTalk();
   }
 }
 

@@ -12,7 +12,7 @@
 #include "data/player_info.h"
 #include "data/seating_state.h"
 #include "data/table_state.h"
-#include "table/tile_flow_fixture.h"
+#include "support/tile_flow_fixture.h"
 
 namespace testsupport {
 

@@ -7,7 +7,7 @@
 
 #include "data/hand_state.h"
 #include "data/startup_state.h"
-#include "window/chat_fixture.h"
+#include "support/chat_fixture.h"
 #include "window/filt_chat.h"
 
 namespace {
@@ -161,16 +161,24 @@ TEST_F(ChatFixture, SendButtonHasNoPauseNoCodesAndCutsTo100Characters) {
   EXPECT_TRUE(Queued().empty());
   EXPECT_EQ(mj::ChatText, "");
   PressEnter();  // the box's pause does not hold the button back
+  // Neither hidden code switches the fast mode from the button (7 is a value
+  // that neither code sets): both go out as typed.
+  mj::FastMode = 7;
+  mj::ReplyLimit = 5;
   form->Chat.SetText("kelomivbad");
+  form->AnNiu[0].Click(0);
+  form->Chat.SetText("dabvimolek");
   form->AnNiu[0].Click(0);
   form->Chat.SetText(std::string(120, 'x'));
   form->AnNiu[0].Click(0);
   const auto frames = Queued();
-  ASSERT_EQ(frames.size(), 2u);
+  ASSERT_EQ(frames.size(), 3u);
   EXPECT_EQ(FrameText(frames[0]), "[VIP]张三说道： kelomivbad");
-  EXPECT_EQ(mj::FastMode, 0);
+  EXPECT_EQ(FrameText(frames[1]), "[VIP]张三说道： dabvimolek");
+  EXPECT_EQ(mj::FastMode, 7);
+  EXPECT_EQ(mj::ReplyLimit, 5);
   // Prefix of 11 characters, then 89 of the text.
-  EXPECT_EQ(FrameText(frames[1]), "[VIP]张三说道： " + std::string(89, 'x'));
+  EXPECT_EQ(FrameText(frames[2]), "[VIP]张三说道： " + std::string(89, 'x'));
   EXPECT_EQ(form->Chat.Text(), "");
   EXPECT_EQ(mj::ChatReady, 0);  // still the pause of the Enter above
 }
@@ -241,6 +249,22 @@ TEST_F(ChatFixture, MissingChatIniLeavesBothListsEmptyAndTheButtonsStillOpen) {
   EXPECT_EQ(mj::huifu().List2.ListCount(), 0);
   mj::huifu().List1_DblClick();  // nothing to send
   EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(ChatFixture, ADoubleClickWithNoPhraseSelectedSendsNothing) {
+  WriteChatIni("[Phrase1]\nnum=2\n1=你好\n2=hi\n[Phrase2]\nnum=1\n1=ok\n");
+  for (int list : {1, 2}) {
+    SCOPED_TRACE("list " + std::to_string(list));
+    (list == 1 ? form->imgword1 : form->imgword2).Click(0);
+    mj::HuifuForm& panel = mj::huifu();
+    plat::ListBox& phrases = list == 1 ? panel.List1 : panel.List2;
+    ASSERT_GT(phrases.ListCount(), 0);
+    phrases.SetListIndex(-1);
+    phrases.DblClick(0);
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_TRUE(panel.Visible()) << "the panel stays open";
+    panel.Hide();
+  }
 }
 
 TEST_F(ChatFixture, HugeCountIsReadAsAThousand) {

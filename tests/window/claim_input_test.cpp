@@ -15,7 +15,7 @@
 #include "data/scheduler_state.h"
 #include "data/sound_options.h"
 #include "platform/sound.h"
-#include "table/tile_flow_fixture.h"
+#include "support/tile_flow_fixture.h"
 
 namespace {
 

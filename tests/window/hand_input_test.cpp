@@ -7,8 +7,8 @@
 
 #include "connection/frame_codec.h"
 #include "data/scheduler_channels.h"
+#include "support/tile_flow_fixture.h"
 #include "table/hand_sort.h"
-#include "table/tile_flow_fixture.h"
 
 namespace {
 
@@ -71,7 +71,6 @@ TEST_F(HandInputTest, APressDiscardsOnlyAnOwnTileDuringTheOwnTurn) {
     EXPECT_EQ(mj::SeatRecord[0].ConcealedCount, discarded ? c.tiles - 1 : c.tiles);
     EXPECT_EQ(mj::LastTileImage, discarded ? c.image : -1);
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -135,7 +134,6 @@ TEST_F(HandInputTest, TheDiscardGoesToTheCentreAndTheHandClosesUpSorted) {
       EXPECT_NE(lastLeft, Img(13).Left());
     }
     form.reset();
-    mj::UnloadTalk();
   }
 }
 
@@ -182,7 +180,6 @@ TEST_F(HandInputTest, NoHoverInWatchModeBeforeTheStartPressOrAboveTheRow) {
     EXPECT_EQ(Img(3).Top(), mj::SeatRecord[0].HandY - c.lift);
     EXPECT_EQ(Img(3).MousePointer(), plat::kPointerDefault);
     form.reset();
-    mj::UnloadTalk();
   }
 }
 

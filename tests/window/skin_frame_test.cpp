@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "connection/table_client_fixture.h"
 #include "data/startup_state.h"
+#include "support/table_client_fixture.h"
 #include "window/huifu_form.h"
 #include "window/skin_frame.h"
 #include "window/talk_form.h"
@@ -66,11 +66,6 @@ SkinPixel SourceOf(const plat::Picture& frame, int x, int y) {
 
 class SkinFrameTest : public testsupport::TableClientFixture {
  protected:
-  void TearDown() override {
-    mj::UnloadHuifu();
-    mj::UnloadTalk();
-    TableClientFixture::TearDown();
-  }
   void LoadOn(int w, int h) {
     screen.width = w;
     screen.height = h;

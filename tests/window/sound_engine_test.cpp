@@ -8,6 +8,7 @@
 #include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/process.h"
+#include "platform/process_for_tests.h"
 #include "platform/sound.h"
 #include "support/game_fixture.h"
 #include "window/sound_engine.h"

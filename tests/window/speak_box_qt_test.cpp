@@ -88,10 +88,9 @@ TEST(SpeakBoxQt, BalloonBesideTheTopSeatIsShapedAndShowsThePhrase) {
       if ((shot.pixel(x, y) & 0xFFFFFFu) != (balloon.pixel(x, y) & 0xFFFFFFu)) ++changed;
   EXPECT_GT(changed, 50) << "no text in the label's area";
 
-  mj::UnloadSpeakBoxes();
+  mj::ResetAllSharedState();
   table.reset();
   Pump();
-  mj::ResetAllSharedState();
 }
 
 }  // namespace

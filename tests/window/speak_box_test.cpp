@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/picture.h"
-#include "window/chat_fixture.h"
+#include "support/chat_fixture.h"
 
 namespace {
 

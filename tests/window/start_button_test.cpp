@@ -11,7 +11,7 @@
 #include "data/seating_state.h"
 #include "data/startup_state.h"
 #include "platform/window_messages.h"
-#include "table/tile_flow_fixture.h"
+#include "support/tile_flow_fixture.h"
 #include "window/table_input.h"
 
 namespace {

@@ -30,7 +30,7 @@ namespace plat::qtb {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
+using plat::kTwipsPerPixel;
 
 int g_dispatchDepth = 0;
 

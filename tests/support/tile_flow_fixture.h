@@ -8,15 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "connection/table_client_fixture.h"
 #include "data/gang_records.h"
-#include "data/shared_state.h"
 #include "data/hand_state.h"
 #include "data/seat_record.h"
+#include "data/shared_state.h"
 #include "data/startup_state.h"
 #include "data/table_geometry_state.h"
 #include "data/tile_flow_state.h"
 #include "support/fake_pictures.h"
+#include "support/table_client_fixture.h"
 #include "table/picture_resources.h"
 #include "table/table_geometry.h"
 #include "table/table_model.h"
@@ -38,11 +38,6 @@ inline constexpr int Wind(int r) { return 0x10 + r; }
 
 class TileFlowFixture : public TableClientFixture {
  protected:
-  void TearDown() override {
-    mj::UnloadTalk();
-    TableClientFixture::TearDown();
-  }
-
   void Open(float scale = 1.0f) {
     mj::ResetAllSharedState();
     mj::ScaleX = mj::ScaleY = scale;

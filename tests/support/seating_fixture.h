@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "connection/table_client_fixture.h"
 #include "data/message_frame.h"
 #include "data/startup_state.h"
 #include "platform/text.h"
 #include "platform/window_messages.h"
 #include "support/fake_pictures.h"
+#include "support/table_client_fixture.h"
 #include "table/picture_resources.h"
 #include "window/main_form.h"
 #include "window/table_layout.h"

@@ -17,6 +17,7 @@
 #include "data/seat_record.h"
 #include "data/startup_state.h"
 #include "platform/process.h"
+#include "platform/process_for_tests.h"
 #include "platform/text.h"
 #include "support/game_fixture.h"
 #include "window/chat_input.h"
@@ -49,9 +50,6 @@ class ChatFixture : public GameFixture {
     mj::PlayerInfo[0].Tag = "VIP";
   }
   void TearDown() override {
-    mj::UnloadSpeakBoxes();
-    mj::UnloadHuifu();
-    mj::UnloadTalk();
     form.reset();
     plat::SetAppPathForTests("");
     std::filesystem::remove_all(appDir);
