@@ -87,10 +87,12 @@ class Korvex final : public mj::PropComponent {
                   mj::PropPicture& chestPicture, mj::PropPoint& chestSize, mj::PropPicture& openPicture,
                   mj::PropPoint& openSize) override {
     // Three rows of five inside the walls: the own chests lowest, the other
-    // seats' groups above them, the tip below the top wall.
+    // seats' groups above them, the tip below the top wall. The host shows the
+    // chest picture at its own size at every scale: the places keep it clear
+    // of its neighbours at the smallest table too.
     for (int group = 0; group < 3; ++group)
       for (int j = 0; j < 5; ++j)
-        chestPos[static_cast<std::size_t>(5 * group + j)] = {S(332 + 76 * j), S(420 - 60 * group)};
+        chestPos[static_cast<std::size_t>(5 * group + j)] = {S(304 + 88 * j), S(420 - 64 * group)};
     centerPos = {S(512), S(360)};
     seatPos = {{{S(430), S(600)}, {S(40), S(300)}, {S(430), S(90)}, {S(900), S(300)}}};
     tipPos = {S(512), S(256)};

@@ -239,6 +239,10 @@ void PrepareNextHand() {
   NextHandPrepared = -1;
 }
 
+void PrepareNextHandIfClosed() {
+  if (!PropOwnsHandEnd()) PrepareNextHand();
+}
+
 void HandleSeatNames(InfoRecord& /*in*/) {
   TableWindow& form = *MainForm;
   ShuffleAllowed = 0;
@@ -314,7 +318,7 @@ void HandlePlayerInfo(InfoRecord& in) {
     if (HandStarted > 0 && form.OK[1].Visible() && form.OK[2].Visible() && form.OK[3].Visible()) {
       LoadGifResource(form.AnNiu[2], ButtonGifIds[kContinuePicture]);
       AnNiuPressed[2] = -1;
-      PrepareNextHand();
+      PrepareNextHandIfClosed();
     }
 
     const PlayerInfoRec& p = PlayerInfo[r];
@@ -327,7 +331,7 @@ void HandlePlayerInfo(InfoRecord& in) {
     ScoreHead[r].PicIndex = std::to_string(f);
     FillBoardHead(r, f, p.Nickname);
 
-    if (OtherPlayerCount == 3 && NextHandPrepared == 0) {
+    if (OtherPlayerCount == 3 && NextHandPrepared == 0 && !PropOwnsHandEnd()) {
       PrepareNextHand();
       form.Sysmsg[0].Clear();
       form.Sysmsg[0].AddItem("游戏将在15秒内开始");

@@ -50,5 +50,10 @@ void HandlePlayerInfo(InfoRecord& in);
 // The table prepared for the next hand: the tiles, the table and its state
 // cleared, NextHandPrepared set.
 void PrepareNextHand();
+// The same when the others are ready or the table is full again, unless the
+// prop plug-in still runs the end of the own hand: the table and the results
+// its totals book are then left alone, and the continue countdown's end (or
+// the continue button) prepares the table after those totals.
+void PrepareNextHandIfClosed();
 
 }  // namespace mj

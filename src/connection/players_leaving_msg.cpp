@@ -187,7 +187,7 @@ void HandlePlayerReady(InfoRecord&) {
   if (HandStarted > 0 && form.OK[1].Visible() && form.OK[2].Visible() && form.OK[3].Visible()) {
     LoadGifResource(form.AnNiu[2], ButtonGifIds[kContinuePicture]);
     AnNiuPressed[2] = -1;
-    PrepareNextHand();
+    PrepareNextHandIfClosed();
   }
 }
 

@@ -475,6 +475,8 @@ void PropTakeOverHandEnd() {
   WhileRunning("InitShowEnd", [](PropComponent& c) { c.InitShowEnd(); });
 }
 
+bool PropOwnsHandEnd() { return PostHandMode == 1 && !PropTotalsShown; }
+
 void ClosePropHand() {
   TotalsPending = 0;
   ScoreInfoReady = 0;

@@ -59,6 +59,9 @@ void ResetPropShow();
 // end of the hand over (TotalsPending, PostHandMode 1, InitShowEnd); the totals
 // follow through the scheduler.
 void PropTakeOverHandEnd();
+// True from the moment the plug-in takes the end of a hand over until that
+// hand is closed: the table and the results the totals will book must stay.
+bool PropOwnsHandEnd();
 // Closes a hand the plug-in took over: shows its totals (once per hand) and
 // tells a running plug-in the hand is done. Every way the end can go (score
 // lines delivered, plug-in gone, no announcement, no answer within 10 s, a

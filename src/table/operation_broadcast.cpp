@@ -16,6 +16,7 @@
 #include "table/picture_resources.h"
 #include "table/table_model.h"
 #include "table/tile_flow.h"
+#include "watch/watch_boards.h"
 #include "window/main_form.h"
 #include "window/sound_engine.h"
 
@@ -297,9 +298,8 @@ void OneTileGang(int s, const MeldTiles& tiles) {
 
 void Hu(int s) {
   if (Winner >= 0) return;  // only the first hu of the hand
-  // The hand record board shows the winner's label in red once it is built;
-  // until then the winner is only recorded.
   Winner = s;
+  MarkWinnerOnScoreBoard(s);
   if (s != 0) return;
   UnitSizeX[0] = SX(kStandingW);
   UnitSizeY[0] = SY(kStandingH);

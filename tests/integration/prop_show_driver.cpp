@@ -1,39 +1,45 @@
 // The table client with a synthetic player for the treasure-chest show: the
 // real start-up, backends, event loop and plug-in loader, plus a pointer that
 // clicks the third own chest once the countdown shows 4, and pictures of the
-// table during the countdown and during the gold count-up. A separate test
-// program, so that nothing synthetic can be reached from the real client.
+// table during the countdown, during the gold count-up and at the totals. A
+// separate test program, so that nothing synthetic can be reached from the
+// real client.
 //
 //   prop_show_driver --shots PREFIX -- <command line>
 //
-// The hand's end reaches the plug-in as the settlement's last frame hands it
-// over: here at the first settlement-item frame (the settlement itself is not
-// part of this scenario).
+// The hand's end reaches the plug-in as the real client hands it over, at the
+// sixteenth settlement frame. The driver reports the hand's close with the
+// game record board's rows, and any later change of them (a second close).
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "connection/dispatcher.h"
-#include "connection/scheduler.h"
-#include "connection/scheduler_for_tests.h"
-#include "data/message_codes.h"
 #include "data/prop_state.h"
 #include "data/scheduler_channels.h"
 #include "picture_resources.h"  // the compiled pictures
 #include "platform/qt/qt_platform.h"
-#include "settlement/prop_plugin.h"
+#include "settlement/record_boards.h"
 #include "window/main_form.h"
 
 namespace {
 
 std::string g_shots;
 enum class Step { WaitShow, Clicked, Shot, Done } g_step = Step::WaitShow;
+int g_rowsAtClose = -1;
+
+int HandRows() {
+  const mj::HeroForm* hero = mj::HeroIfLoaded();
+  return hero ? hero->Num.ListCount() : 0;
+}
 
 void Shot(const char* name) {
   const std::string path = g_shots + name + ".png";
-  const bool ok = plat::qtb::RenderFormToPng(*mj::MainForm, path.c_str());
+  // The table with the record boards open over it, as the player sees it.
+  const std::vector<plat::Form*> boards{mj::ScoreIfLoaded(), mj::HeroIfLoaded()};
+  const bool ok = plat::qtb::RenderFormsToPng(*mj::MainForm, boards, path.c_str());
   std::fprintf(stderr, "driver: shot %s %s\n", name, ok ? "written" : "failed");
 }
 
@@ -48,10 +54,19 @@ void ClickChest(int index) {
 }
 
 void Poll() {
-  if (!mj::MainForm || g_step == Step::Done) return;
+  if (!mj::MainForm) return;
+  if (g_step == Step::Done) {
+    if (HandRows() != g_rowsAtClose) {
+      std::fprintf(stderr, "driver: hand rows changed to %d\n", HandRows());
+      g_rowsAtClose = HandRows();
+    }
+    return;
+  }
   if (mj::PropTotalsShown) {
-    std::fprintf(stderr, "driver: hand closed, state %d, chest %d\n", static_cast<int>(mj::Prop_GameDllState),
-                 static_cast<int>(mj::Prop_BaoChs[0]));
+    g_rowsAtClose = HandRows();
+    std::fprintf(stderr, "driver: hand closed, state %d, chest %d, rows %d\n", static_cast<int>(mj::Prop_GameDllState),
+                 static_cast<int>(mj::Prop_BaoChs[0]), g_rowsAtClose);
+    Shot("totals");
     g_step = Step::Done;
     return;
   }
@@ -88,11 +103,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   plat::qtb::InstallQtPlatform(app);
   InitPictureResources();
-  mj::TickDispatchHook = [](mj::InfoRecord& in) {
-    const int code = in.code;
-    mj::DispatchServerMessage(in);
-    if (code == mj::MSG_SETTLE_ITEM && mj::Prop_GameDllState > 0 && mj::PostHandMode != 1) mj::PropTakeOverHandEnd();
-  };
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, Poll);
   poll.start(10);

@@ -2,9 +2,14 @@
 sample plug-in beside it in plugin/tools: the plug-in is loaded, hears the
 server's plug-in frames and carries out what it queues: a frame back to the
 server (with the server token at bytes 260-261) and a tip over the table,
-pictured at both scales. A second run with a plug-in beside the program that
-throws from GetScoreInfo and a third with the plug-in planted only in the
-current directory both play on as with props off."""
+pictured at both scales. The chest show follows a hand's real end in fast
+mode (the plug-in's announcement, the four results, the sixteen settlement
+frames, the other players ready during the show): the driver clicks a chest,
+the hand is closed once (one row on the game record board) with its results
+saved, and the totals' countdown sends one ready request. A run
+with a plug-in beside the program that throws from GetScoreInfo ends its hand
+the same way; others with that plug-in, or with the plug-in planted only in
+the current directory, play on as with props off."""
 
 import os
 import shutil
@@ -16,6 +21,7 @@ import time
 import clienttest
 from clienttest import TableClientCase, read_png
 
+LOBBY = "Quorrin山庄"
 SEATS = [(8, "east1", "东家", "m3", 1), (4, "alice", "爱丽丝", "w2", 0),
          (2, "west1", "西家", "m5", 1), (1, "north1", "北家", "w8", 0)]
 
@@ -26,9 +32,9 @@ on frame 44 send 45 1040
 """
 
 
-def props_line(port: int) -> str:
+def props_line(port: int, fast: bool = False) -> str:
     fields = ["alice", "secret", "127.0.0.1", str(port), "test", "0", "", "0", "", "",
-              "0", "", "", "1", "0"]
+              "1" if fast else "0", LOBBY if fast else "", "Velmora麻将" if fast else "", "1", "0"]
     return "".join(f + "$" for f in fields)
 
 
@@ -127,18 +133,28 @@ class PropPluginCase(TableClientCase):
         self.assertGreater(yellow, 30, "no tip over the table")
 
     def run_show(self, name, library, width, height):
-        """The hand's end handed to the plug-in: the score announcement (code 46),
-        then the settlement; the driver clicks a chest and pictures the show."""
+        """A hand's real end in fast mode: the plug-in's score announcement
+        (code 46), the four results and the sixteen settlement frames, at whose
+        last the client hands the hand's end to the plug-in; the driver clicks
+        a chest and pictures the show. The server then waits for the ready
+        request that the totals' countdown sends."""
         import lobbylink
-        lobby = lobbylink.Window("Quorrin山庄", lobbylink.open_folder(self.env))
+        from test_hand_end import paced, results
+        lobby = lobbylink.Window(LOBBY, lobbylink.open_folder(self.env))
         try:
             driver = self.install(name, library, program=clienttest.ARGS.driver)
             shots = os.path.join(self.tmp, name + "-")
-            script = seating_script("send code=46 token=0102\n"
-                                    "send code=17 token=0102\n"
-                                    "sleep 12\n")
-            server, port, log = self.start_server(script, timeout=60, log_name=f"server-{name}.log")
-            client = subprocess.Popen([driver, "--shots", shots, "--", props_line(port)],
+            # The other players see their totals at once and are ready while the
+            # own show still runs: the table and the results stay for its totals.
+            others = [f'send code=MSG_PLAYER_READY payload@16="text:{login}" byte15=1'
+                      for _, login, _, _, _ in SEATS if login != "alice"]
+            end = ["send code=46"] + paced(results(False)) + others
+            script = seating_script("".join(line + " token=0102\n" if line.startswith("send ") else line + "\n"
+                                            for line in end) +
+                                    "wait code=MSG_TABLE_STATUS v3=1 timeout=40\n"
+                                    "expect_none 4 code=MSG_TABLE_STATUS v3=1\n")
+            server, port, log = self.start_server(script, timeout=90, log_name=f"server-{name}.log")
+            client = subprocess.Popen([driver, "--shots", shots, "--", props_line(port, fast=True)],
                                       env=self.screen(width, height), stdout=subprocess.DEVNULL,
                                       stderr=subprocess.PIPE, text=True)
             self.procs.append(client)
@@ -147,7 +163,19 @@ class PropPluginCase(TableClientCase):
             client.wait()
             err = client.stderr.read()
             with open(log, encoding="utf-8") as f:
-                self.assertEqual(status, 0, f.read()[-2000:] + err)
+                lines = f.read().splitlines()
+            self.assertEqual(status, 0, "\n".join(lines[-30:]) + err)
+            ready = [line for line in lines if "RECV" in line and "MSG_TABLE_STATUS" in line and "v=0,0,0,1" in line]
+            self.assertEqual(len(ready), 1, "one ready request")
+            # The hand was closed once: one row on the game record board, never a second.
+            self.assertEqual(err.count("driver: hand closed"), 1, err)
+            self.assertIn(", rows 1\n", err)
+            self.assertNotIn("driver: hand rows changed", err)
+            # The hand's results booked and saved, not those of a cleared table.
+            with open(os.path.join(os.path.dirname(driver), "info.qr"), "rb") as f:
+                saved = f.read()
+            self.assertIn(b"[juNum:1]\r\n", saved)
+            self.assertIn("最终分:2800".encode("gbk"), saved)
             return err, shots
         finally:
             lobby.close()
@@ -157,21 +185,25 @@ class PropPluginCase(TableClientCase):
         self.assertIn("driver: click chest 2", err)
         self.assertIn("driver: shot countdown written", err)
         self.assertIn("driver: shot count-up written", err)
-        # Closed once, with the clicked chest, the plug-in still running.
-        self.assertEqual(err.count("driver: hand closed"), 1, err)
-        self.assertIn("driver: hand closed, state 2, chest 2", err)
+        # Closed with the clicked chest, the plug-in still running.
+        self.assertIn("driver: hand closed, state 2, chest 2,", err)
         keep = os.environ.get("MJ_KEEP_SNAPSHOTS")
-        for kind in ("countdown", "count-up"):
+        self.assertIn("driver: shot totals written", err)
+        for kind in ("countdown", "count-up", "totals"):
             if keep:
                 shutil.copy(shots + kind + ".png", os.path.join(keep, f"chest-{kind}-{width}x{height}.png"))
         # The countdown: five chests in a row above the own hand (the sample
-        # plug-in's places, design y 420, x 332 + 76 j, 64 x 48, brown wood).
+        # plug-in's places, design y 420, x 304 + 88 j, a 64 x 48 picture of
+        # brown wood shown at its own size), each apart from the next.
         w, h, rows = read_png(shots + "countdown.png")
         ox, oy = origin
         for j in range(5):
-            cx, cy = round(ox + (332 + 76 * j + 32) * scale), round(oy + (420 + 34) * scale)
-            r, g, b = rows[cy][cx]
-            self.assertTrue(r > g > b and r > 60, f"chest {j} not shown: {rows[cy][cx]}")
+            left, cy = ox + round((304 + 88 * j) * scale), oy + round(420 * scale) + 34
+            r, g, b = rows[cy][left + 32]
+            self.assertTrue(r > g > b and r > 60, f"chest {j} not shown: {rows[cy][left + 32]}")
+            if j:
+                gap = rows[cy][left - 2]
+                self.assertFalse(gap[0] > gap[1] > gap[2] and gap[0] > 60, f"chest {j - 1} runs into chest {j}")
         # The count-up: the yellow result lines over the table.
         w, h, rows = read_png(shots + "count-up.png")
         yellow = sum(1 for y in range(round(oy + 256 * scale), round(oy + 376 * scale))
@@ -189,7 +221,6 @@ class PropPluginCase(TableClientCase):
         err, _ = self.run_show("broken-show", clienttest.ARGS.broken, 1024, 768)
         self.assertIn("GetScoreInfo failed", err)
         self.assertIn("driver: hand closed, state -1", err)
-        self.assertEqual(err.count("driver: hand closed"), 1, err)
 
     def test_the_sample_plugin_runs_at_full_scale(self):
         self.check_plugin_runs(1280, 1024, 1.0, (8, 20))

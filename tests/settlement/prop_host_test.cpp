@@ -9,6 +9,10 @@
 
 #include "connection/frame_codec.h"
 #include "connection/player_info_msg.h"
+#include "connection/players_leaving_msg.h"
+#include "data/hand_results.h"
+#include "data/hand_state.h"
+#include "data/message_codes.h"
 #include "data/message_frame.h"
 #include "data/player_info.h"
 #include "data/prop_state.h"
@@ -334,6 +338,39 @@ TEST_F(PropHostTest, APlayerLeavingWhileThePlugInOwnsTheHandEndWaitsForTheTotals
   Tick(1);
   EXPECT_EQ(totals, 1);
   EXPECT_EQ(PropTotalsShown, -1);
+}
+
+TEST_F(PropHostTest, TheOthersReadyBeforeTheOwnTotalsLeaveTheHandToItsClose) {
+  // The other players' totals come at once; the own wait for the plug-in's
+  // score lines. Their ready marks must not clear the table, the results or
+  // the hand's end under the plug-in: the hand still closes once, with its results.
+  std::vector<double> booked;
+  SetPropTotalsHookForTests([&] {
+    ++totals;
+    booked.push_back(HandFinal[0]);
+    PostHandMode = 2;  // as the real totals leave it
+  });
+  Start(false);
+  HandStarted = 1;
+  for (int i = 1; i <= 3; ++i) form->OK[i].SetVisible(true);
+  HandFinal[0] = 300;
+  HandEnd();
+  plugin->scoreAnswer = 0;
+  Tick(2);
+  Take(HeaderFrame(MSG_PLAYER_READY, 4));
+  HandlePlayerReady(info);
+  EXPECT_EQ(NextHandPrepared, 0) << "the table is the plug-in's until the totals";
+  EXPECT_EQ(HandFinal[0], 300);
+  plugin->scoreAnswer = 1;
+  Tick(3);
+  EXPECT_EQ(totals, 1);
+  EXPECT_EQ(booked, std::vector<double>{300});
+
+  // After the totals the others' readiness prepares the next hand as usual.
+  HandlePlayerReady(info);
+  EXPECT_EQ(NextHandPrepared, -1);
+  Tick(250);
+  EXPECT_EQ(totals, 1);
 }
 
 // ----------------------------------------------------------- the chest show

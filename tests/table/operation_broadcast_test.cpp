@@ -12,6 +12,7 @@
 #include "data/player_info.h"
 #include "data/scheduler_channels.h"
 #include "data/sound_options.h"
+#include "settlement/record_boards.h"
 #include "support/tile_flow_fixture.h"
 #include "window/sound_engine.h"
 
@@ -299,10 +300,19 @@ TEST_F(OperationBroadcastTest, OnlyTheFirstHuMarksTheWinnerAndAnOwnHuOnADiscardS
   OpenTable();
   GiveHand(2, 14);
   GiveHand(3, 13);
+  const plat::Color red{255, 0, 0}, green{0, 255, 0};
+  mj::ScoreForm& board = mj::Score();
+  auto labels = [&] {
+    std::vector<plat::Color> out;
+    for (int i = 0; i <= 3; ++i) out.push_back(board.ID[i].ForeColor());
+    return out;
+  };
   Broadcast(128, 2, 0, 0, 0);
   EXPECT_EQ(mj::Winner, 2);
+  EXPECT_EQ(labels(), (std::vector<plat::Color>{green, green, red, green})) << "the winner's name in red";
   Broadcast(128, 3, 0, 0, 0);
   EXPECT_EQ(mj::Winner, 2);
+  EXPECT_EQ(labels(), (std::vector<plat::Color>{green, green, red, green})) << "a second hu changes no label";
 
   for (bool selfDrawn : {false, true}) {
     SCOPED_TRACE(selfDrawn ? "self-drawn" : "on a discard");
@@ -317,6 +327,8 @@ TEST_F(OperationBroadcastTest, OnlyTheFirstHuMarksTheWinnerAndAnOwnHuOnADiscardS
     Img(100).Move(494, 345, 36, 50);
     Broadcast(128, 0, 0, 0, 0);
     EXPECT_EQ(mj::Winner, 0);
+    EXPECT_EQ(mj::Score().ID[0].ForeColor(), red);
+    EXPECT_EQ(mj::Score().ID[1].ForeColor(), green);
     const mj::SeatRec& own = mj::SeatRecord[0];
     const plat::Image& last = Img(own.Slot[own.FirstConcealed + own.ConcealedCount - 1].image);
     if (selfDrawn) {
