@@ -32,8 +32,7 @@ int Usage() {
 
 bool ParseSize(const std::string& text, int& w, int& h) {
   char tail = 0;
-  return std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) == 2 && w >= 320 && h >= 240 && w <= 8192 &&
-         h <= 8192;
+  return std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) == 2 && w >= 320 && h >= 240 && w <= 8192 && h <= 8192;
 }
 
 }  // namespace

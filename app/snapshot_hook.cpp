@@ -44,8 +44,7 @@ void ReportState(const std::string& folder, int n) {
                shown ? notice->Label1.Caption().c_str() : "", line.c_str());
   if (shown) {
     const std::string path = folder + "/snapshot-" + std::to_string(n) + "-notice.png";
-    std::fprintf(stderr, "SNAPSHOT %s %s\n", RenderToPng(*notice, path) ? "ok" : "failed",
-                 path.c_str());
+    std::fprintf(stderr, "SNAPSHOT %s %s\n", RenderToPng(*notice, path) ? "ok" : "failed", path.c_str());
   }
 }
 

@@ -3,13 +3,13 @@
 // (so that it pays the font set-up, as any window with text does) and ends
 // once that first paint is done.
 //   bare_window WIDTH HEIGHT
+#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QPainter>
 #include <QWidget>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 

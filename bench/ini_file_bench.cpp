@@ -18,13 +18,15 @@ namespace {
 constexpr int kPhrases = 1000;
 
 std::string MakeChatIni() {
-  const std::string path = (std::filesystem::temp_directory_path() / ("mj-bench-chat-" + std::to_string(getpid()) + ".ini")).string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("mj-bench-chat-" + std::to_string(getpid()) + ".ini")).string();
   std::string phrase;
   for (int i = 0; i < 400; ++i) phrase += "好";
   std::string text = "[Phrase1]\r\nnum=" + std::to_string(kPhrases) + "\r\n";
   for (int k = 1; k <= kPhrases; ++k) text += std::to_string(k) + "=" + phrase + "\r\n";
   const auto bytes = plat::Utf8ToGbk(text);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The C++ format of the tree (.clang-format), over every tracked .cpp and .h
-# file under src, app, tests, bench and tools.
+# file under src, app, tests, bench, tools and plugin.
 #   scripts/format.sh           formats those files in place
 #   scripts/format.sh --check   changes nothing; names each file out of format
 #                               and fails if there is one (run by scripts/test.sh)
@@ -11,7 +11,7 @@ CLANG_FORMAT=${CLANG_FORMAT:-clang-format}
 command -v "$CLANG_FORMAT" >/dev/null || { echo "format: $CLANG_FORMAT is not installed (scripts/setup.sh installs it)" >&2; exit 2; }
 
 mapfile -t files < <(git ls-files -- 'src/*.cpp' 'src/*.h' 'app/*.cpp' 'app/*.h' 'tests/*.cpp' 'tests/*.h' \
-  'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' 'tools/*.h')
+  'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' 'tools/*.h' 'plugin/*.cpp' 'plugin/*.h')
 
 if [ "${1:-}" != "--check" ]; then
   printf '%s\0' "${files[@]}" | xargs -0 -n 16 -P "$(nproc)" "$CLANG_FORMAT" -i

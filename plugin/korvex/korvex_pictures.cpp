@@ -61,8 +61,7 @@ QByteArray array(const char* name, const QByteArray& bytes) {
     if (i % 16 == 0) out += "\n ";
     out += " " + QByteArray::number(static_cast<unsigned char>(bytes[i])) + ",";
   }
-  out += "\n};\nextern const unsigned long " + QByteArray(name) + "Size = " + QByteArray::number(bytes.size()) +
-         ";\n";
+  out += "\n};\nextern const unsigned long " + QByteArray(name) + "Size = " + QByteArray::number(bytes.size()) + ";\n";
   return out;
 }
 

@@ -106,10 +106,8 @@ void HandleLoginResult(InfoRecord& in) {
       g_bCanRecon = -1;
       OpenBanner(form);
       break;
-    case 2:
-      LeaveRefused(form, "启动游戏失败，请重新在大厅就座后进入游戏！");
-    default:
-      LeaveRefused(form, "验证错误，请重新登陆游戏！");
+    case 2: LeaveRefused(form, "启动游戏失败，请重新在大厅就座后进入游戏！");
+    default: LeaveRefused(form, "验证错误，请重新登陆游戏！");
   }
 }
 

@@ -95,7 +95,8 @@ void ShowExitNotice(const std::string& text) {
   OtherExitForm& notice = *g_notice;
   notice.Label1.SetCaption(text);
   const TableWindow& table = *MainForm;
-  notice.Move(table.Left() + (table.Width() - notice.Width()) / 2, table.Top() + (table.Height() - notice.Height()) / 2);
+  notice.Move(table.Left() + (table.Width() - notice.Width()) / 2,
+              table.Top() + (table.Height() - notice.Height()) / 2);
   notice.SetStayOnTop(true);
   notice.Show();
 }

@@ -28,28 +28,28 @@ namespace mj {
 namespace {
 
 // The result frame (code 9).
-constexpr int kAmountAt = 16;     // 16..23: the hand amount, signed 64-bit little-endian
-constexpr int kDrawnAt = 24;      // 1: a drawn hand
-constexpr int kCappedAt = 25;     // the capped flag (wealth doubling only)
-constexpr int kPointsSignAt = 27; // 0: the hu points are negated
-constexpr int kPointsAt = 28;     // 28..35: the hu points, signed 64-bit little-endian
+constexpr int kAmountAt = 16;        // 16..23: the hand amount, signed 64-bit little-endian
+constexpr int kDrawnAt = 24;         // 1: a drawn hand
+constexpr int kCappedAt = 25;        // the capped flag (wealth doubling only)
+constexpr int kPointsSignAt = 27;    // 0: the hu points are negated
+constexpr int kPointsAt = 28;        // 28..35: the hu points, signed 64-bit little-endian
 constexpr int kAmountSignValue = 1;  // value(1) 0: the hand amount is negated
 
 // The settlement frame (code 17).
-constexpr int kPairsAt = 8;        // four (item, value) byte pairs at 8..15
-constexpr int kSpecialItemAt = 12; // the third pair's item: 15 marks the seat's special frame
+constexpr int kPairsAt = 8;         // four (item, value) byte pairs at 8..15
+constexpr int kSpecialItemAt = 12;  // the third pair's item: 15 marks the seat's special frame
 constexpr int kSpecialItem = 15;
-constexpr int kFinalSignAt = 13;   // item 15's value: 0 = the final amount is negative
-constexpr int kFinalAt = 16;       // 16..23: the final amount's magnitude, little-endian
-constexpr int kLevelAt = 24;       // 24..39: the new level title, up to eight GBK characters
+constexpr int kFinalSignAt = 13;  // item 15's value: 0 = the final amount is negative
+constexpr int kFinalAt = 16;      // 16..23: the final amount's magnitude, little-endian
+constexpr int kLevelAt = 24;      // 24..39: the new level title, up to eight GBK characters
 constexpr int kLevelBytes = 16;
-constexpr int kGangPayersAt = 40;        // 40..43: a seat code per exposed gang
-constexpr int kMoreGangPayersAt = 44;    // 44..55: the second list of twelve
-constexpr int kAddedSourcesAt = 56;      // 56..59: the added gangs' source seats
-constexpr int kSelfDrawWordAt = 86;      // big-endian 16-bit values for cells 1, 5 and 11
+constexpr int kGangPayersAt = 40;      // 40..43: a seat code per exposed gang
+constexpr int kMoreGangPayersAt = 44;  // 44..55: the second list of twelve
+constexpr int kAddedSourcesAt = 56;    // 56..59: the added gangs' source seats
+constexpr int kSelfDrawWordAt = 86;    // big-endian 16-bit values for cells 1, 5 and 11
 constexpr int kCell5WordAt = 88;
 constexpr int kBaseWordAt = 92;
-constexpr int kWinTextAt = 235;          // 235..255: the win text
+constexpr int kWinTextAt = 235;  // 235..255: the win text
 constexpr int kWinTextBytes = 21;
 constexpr int kItems = 16;
 constexpr int kSettleFrames = 16;

@@ -10,10 +10,10 @@ namespace mj {
 
 // Orders of the lobby to the table window.
 enum : uint32_t {
-  LOBBY_CONNECT = 0x16,   // connect to the game server now
-  LOBBY_CLOSE = 0x303,    // close the table unless busy; answered
-  LOBBY_LEAVE = 0x400,    // leave the table at once; answered
-  LOBBY_QUERY = 0x465,    // status query; answered
+  LOBBY_CONNECT = 0x16,  // connect to the game server now
+  LOBBY_CLOSE = 0x303,   // close the table unless busy; answered
+  LOBBY_LEAVE = 0x400,   // leave the table at once; answered
+  LOBBY_QUERY = 0x465,   // status query; answered
 };
 
 // Notices of the client to the lobby window.

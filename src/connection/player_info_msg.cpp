@@ -14,9 +14,9 @@
 #include "platform/errors.h"
 #include "platform/text.h"
 #include "settlement/prop_plugin.h"
+#include "settlement/record_boards.h"
 #include "table/general_helpers.h"
 #include "table/hand_setup.h"
-#include "settlement/record_boards.h"
 #include "table/picture_resources.h"
 #include "table/table_geometry.h"
 #include "table/table_model.h"
@@ -30,9 +30,7 @@ namespace {
 constexpr int kOwnFullRecord = 15;
 constexpr int kContinuePicture = 6;  // ButtonGifIds element of "continue"
 
-std::string NarrowField(const MessageFrame& f, int first, int width) {
-  return NarrowFieldText(&f[first], width);
-}
+std::string NarrowField(const MessageFrame& f, int first, int width) { return NarrowFieldText(&f[first], width); }
 
 // A field read two bytes per character, up to its first zero byte; a last
 // single byte before the zero has no second half and is dropped.
@@ -50,7 +48,9 @@ double Amount(const MessageFrame& f, int first) {
 }
 
 // Little-endian count; 2^31 or more does not fit and raises overflow.
-plat::Int32 Count(const MessageFrame& f, int first) { return plat::Int32(static_cast<long long>(ReadLittleEndian32(f, first))); }
+plat::Int32 Count(const MessageFrame& f, int first) {
+  return plat::Int32(static_cast<long long>(ReadLittleEndian32(f, first)));
+}
 
 int32_t Signed32(const MessageFrame& f, int first) { return static_cast<int32_t>(ReadLittleEndian32(f, first)); }
 

@@ -28,9 +28,9 @@ namespace mj {
 namespace {
 
 // Player left (21) and ready (23).
-constexpr int kNameShiftAt = 8;    // 1: the first name byte was sent one too high
-constexpr int kCountdownAt = 11;   // 1: the short continue countdown
-constexpr int kReadyAt = 15;       // low byte of value 3: 1 = ready
+constexpr int kNameShiftAt = 8;   // 1: the first name byte was sent one too high
+constexpr int kCountdownAt = 11;  // 1: the short continue countdown
+constexpr int kReadyAt = 15;      // low byte of value 3: 1 = ready
 constexpr int kNameAt = 16;
 constexpr int kNameWidth = 16;
 // Coins (91, 92).
@@ -42,7 +42,6 @@ constexpr int kCoinNameLast = 41;
 constexpr int kShortCountdown = 10;
 constexpr int kLongCountdown = 15;
 constexpr int kContinuePicture = 6;  // ButtonGifIds element of "continue"
-
 
 TableWindow& Form() {
   if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");

@@ -36,8 +36,7 @@ void ConnectWatch_Timer() {
   watch.SetEnabled(false);
   ProxyConnectPending = false;
   if (state != plat::kSockConnected) {
-    std::fprintf(stderr, "proxy: cannot reach the proxy at %s:%d\n", ProxyHost.c_str(),
-                 static_cast<int>(ProxyPort));
+    std::fprintf(stderr, "proxy: cannot reach the proxy at %s:%d\n", ProxyHost.c_str(), static_cast<int>(ProxyPort));
     ProxyAttemptFailed("连接代理服务器失败！", socket);
     return;
   }

@@ -31,9 +31,7 @@ constexpr int kLogWidth = 44;
 constexpr std::size_t kTickerChars = 45;
 constexpr const char* kSaid = "说道： ";
 
-uint32_t PropFrameMarker() {
-  return ReadBigEndian32(Msg, kMarkerAt);
-}
+uint32_t PropFrameMarker() { return ReadBigEndian32(Msg, kMarkerAt); }
 
 // The own nickname becomes "你"; an empty nickname has nothing to replace.
 std::string OwnNameAsYou(const std::string& line) {

@@ -33,7 +33,7 @@ constexpr int kKindConcealed = 1;
 constexpr int kKindExposed = 2;
 constexpr int kRedDragon = 0x15;  // honours, rank 5
 constexpr int kMaxConcealed = 14;
-constexpr int kMaxSetAside = 4;   // of each kind: SetAsideImages holds 4 + 4
+constexpr int kMaxSetAside = 4;  // of each kind: SetAsideImages holds 4 + 4
 constexpr int kLastSlot = 17;
 constexpr int kWallTiles = 136;
 constexpr int kWallSide = 34;
@@ -143,9 +143,15 @@ void PlaceSetAside(int r, int image, bool red, int k) {
   } else {
     switch (r) {
       case 0: left += UnitSizeX[0] - 2; break;
-      case 1: left -= 5; top = rec.HandY + UnitSizeY[1] - 17 - kSetAsideStep * k; break;
+      case 1:
+        left -= 5;
+        top = rec.HandY + UnitSizeY[1] - 17 - kSetAsideStep * k;
+        break;
       case 2: left -= UnitSizeX[2]; break;
-      default: left -= 15; top = rec.HandY - (UnitSizeY[3] - 17) - kSetAsideStep * k; break;
+      default:
+        left -= 15;
+        top = rec.HandY - (UnitSizeY[3] - 17) - kSetAsideStep * k;
+        break;
     }
   }
   img.Move(left, top, w, h);
@@ -191,10 +197,19 @@ void LayMelds(int r, const std::vector<int>& sorted) {
       ToFront(image);
     } else {
       switch (r) {
-        case 0: img.Move(rec.HandX + (UnitSizeX[0] - 2) * q, rec.HandY, w, h); ToFront(image); break;
-        case 1: img.Move(rec.HandX - 5 * q, rec.HandY + (UnitSizeY[1] - 17) * q, w, h); ToFront(image); break;
+        case 0:
+          img.Move(rec.HandX + (UnitSizeX[0] - 2) * q, rec.HandY, w, h);
+          ToFront(image);
+          break;
+        case 1:
+          img.Move(rec.HandX - 5 * q, rec.HandY + (UnitSizeY[1] - 17) * q, w, h);
+          ToFront(image);
+          break;
         case 2: img.Move(rec.HandX - UnitSizeX[2] * q, rec.HandY, w, h); break;
-        default: img.Move(rec.HandX - 5 * q - 10, rec.HandY - (UnitSizeY[3] - 17) * q, w, h); ToBack(image); break;
+        default:
+          img.Move(rec.HandX - 5 * q - 10, rec.HandY - (UnitSizeY[3] - 17) * q, w, h);
+          ToBack(image);
+          break;
       }
       if (InRunOfThree(sorted, v)) rec.Slot[q].state = kSlotPeng;
       ++rec.MeldEnd;

@@ -33,14 +33,13 @@ namespace {
 enum : int { kStatusShuffle = 0, kStatusPlayerLeft = 1, kStatusDealer = 2 };  // any other: coins out
 
 constexpr int kKindValue = 3;
-constexpr int kShowNowValue = 2;   // shuffle: 1 = show the shuffle display now
+constexpr int kShowNowValue = 2;       // shuffle: 1 = show the shuffle display now
 constexpr int kShuffleFollowsAt = 11;  // shuffle: 1 = a seat shuffle follows the next continue
 constexpr int kWealthAt = 16;          // shuffle: 32-bit little-endian
 constexpr int kNoticeMaskAt = 11;      // coins out: chooses the own notice
 constexpr int kResumeIdAt = 268;       // dealer: 4 bytes, least significant first
 constexpr int kAllSeats = 15;
 constexpr int kShuffleCaptionMs = 300;
-
 
 TableWindow& Form() {
   if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");
@@ -225,7 +224,7 @@ namespace {
 void OwnCoinsOut(TableWindow& form) {
   MustLeave = -1;
   ShowExitNotice((Msg[kNoticeMaskAt] & SeatRecord[0].SeatCode) != 0 ? "您的金币不够，请更换房间或充值后继续游戏！"
-                                                                       : "您的金币不够，请领取低保或充值后继续游戏！");
+                                                                    : "您的金币不够，请领取低保或充值后继续游戏！");
   PluginAfterLeave();
 
   ConnectOn = 0;

@@ -44,7 +44,7 @@ struct Offer {
 };
 // Bit 2 has no button.
 constexpr Offer kOffers[] = {
-    {1, kPassButton, 13}, {4, kChiButton, 1},   {8, kPengButton, 4}, {16, kGangButton, 7},
+    {1, kPassButton, 13}, {4, kChiButton, 1},   {8, kPengButton, 4},  {16, kGangButton, 7},
     {32, kGangButton, 7}, {64, kGangButton, 7}, {128, kHuButton, 10},
 };
 constexpr int kGangBits = 16 | 32 | 64;
@@ -100,17 +100,10 @@ void OtherPromptArrived(TableWindow& f, int r) {
   Countdown = Msg[kReplyTimeAt];
   OwnPrompt = 0;
   switch (r) {
-    case 1:
-      f.Time_Img.Move(f.Host.Left(), f.Host.Top() + f.Host.Height() + 20 * ScaleY);
-      break;
-    case 2:
-      f.Time_Img.Move(f.Tou[2].Left() - 20 * ScaleX, f.Host.Top() - 40 * ScaleY);
-      break;
-    case 3:
-      f.Time_Img.Move(890 * ScaleX, 100 * ScaleY);
-      break;
-    default:
-      break;
+    case 1: f.Time_Img.Move(f.Host.Left(), f.Host.Top() + f.Host.Height() + 20 * ScaleY); break;
+    case 2: f.Time_Img.Move(f.Tou[2].Left() - 20 * ScaleX, f.Host.Top() - 40 * ScaleY); break;
+    case 3: f.Time_Img.Move(890 * ScaleX, 100 * ScaleY); break;
+    default: break;
   }
   ShowCountdownClock(f);
 }

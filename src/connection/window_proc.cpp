@@ -100,20 +100,15 @@ void ConnectOrder() {
 
 int32_t MainWndProc(const plat::WindowMessage& m) {
   switch (m.msg) {
-    case LOBBY_QUERY:
-      AnswerQuery();
-      return 0;
+    case LOBBY_QUERY: AnswerQuery(); return 0;
     case LOBBY_CLOSE:
       if (!LeavingTable()) CloseOrder();
       return 0;
     case LOBBY_LEAVE:
       if (!LeavingTable()) LeaveForLobby();
       return 0;
-    case LOBBY_CONNECT:
-      ConnectOrder();
-      return 0;
-    default:
-      return PrevWndProc ? PrevWndProc(m) : DefaultWindowProc(m);
+    case LOBBY_CONNECT: ConnectOrder(); return 0;
+    default: return PrevWndProc ? PrevWndProc(m) : DefaultWindowProc(m);
   }
 }
 

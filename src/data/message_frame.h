@@ -25,14 +25,14 @@ using MessageFrame = plat::FixedArray<uint8_t, 0, kFrameSize - 1>;
 using NetRing = plat::FixedArray<uint8_t, 0, kRingSize - 1>;
 
 // Frame layout (offsets from 0; header numbers big-endian).
-constexpr int kCodeHighAt = 2;  // high byte of the code: written by the client, ignored on receipt
-constexpr int kCodeAt = 3;      // message code
-constexpr int kByte5At = 5;     // 0 in client frames
-constexpr int kSeatAt = 6;      // seat code; the receiver keeps only the low four bits
-constexpr int kByte7At = 7;     // 0 in client frames
-constexpr int kValuesAt = 8;    // four 16-bit values, high byte first, two's complement
-constexpr int kPayloadAt = 16;  // the message's own fields from here on
-constexpr int kChatTextAt = 16;        // a chat text: 16..215
+constexpr int kCodeHighAt = 2;   // high byte of the code: written by the client, ignored on receipt
+constexpr int kCodeAt = 3;       // message code
+constexpr int kByte5At = 5;      // 0 in client frames
+constexpr int kSeatAt = 6;       // seat code; the receiver keeps only the low four bits
+constexpr int kByte7At = 7;      // 0 in client frames
+constexpr int kValuesAt = 8;     // four 16-bit values, high byte first, two's complement
+constexpr int kPayloadAt = 16;   // the message's own fields from here on
+constexpr int kChatTextAt = 16;  // a chat text: 16..215
 constexpr int kChatTextBytes = 200;
 constexpr int kTokenAt = 260;          // server token (two bytes) in received frames and frames queued whole
 constexpr int kTokenAtSendInfo = 259;  // the same in frames built from a header (SendInfo)
@@ -42,11 +42,11 @@ constexpr int ValueAt(int k) { return kValuesAt + 2 * k; }
 
 // The player-information frame's payload (code MSG_PLAYER_INFO).
 namespace player_info_at {
-constexpr int kNickname = 16;     // GBK, 32 bytes
-constexpr int kFaceCode = 48;     // one byte per character, 16 bytes
+constexpr int kNickname = 16;  // GBK, 32 bytes
+constexpr int kFaceCode = 48;  // one byte per character, 16 bytes
 constexpr int kSex = 64;
-constexpr int kLocality = 72;     // two bytes per character, 8 bytes
-constexpr int kPoints = 80;       // unsigned 64-bit little-endian amounts
+constexpr int kLocality = 72;  // two bytes per character, 8 bytes
+constexpr int kPoints = 80;    // unsigned 64-bit little-endian amounts
 constexpr int kCredit = 88;
 constexpr int kCoins = 96;
 constexpr int kLevelTitle = 112;  // two bytes per character, 16 bytes
@@ -54,12 +54,12 @@ constexpr int kLoginCount = 152;  // 32-bit little-endian counts
 constexpr int kDropCount = 156;
 constexpr int kWins = 160;
 constexpr int kLosses = 164;
-constexpr int kLoginName = 168;   // one byte per character, 16 bytes
-constexpr int kTag = 184;         // two bytes per character, 24 bytes
-constexpr int kReady = 208;       // 1: the player is ready
-constexpr int kVoiceDialect = 210;  // two digits, 8 bytes
-constexpr int kVoiceCode = 218;     // two digits, 8 bytes
-constexpr int kUserId = 226;        // unsigned 64-bit little-endian
+constexpr int kLoginName = 168;       // one byte per character, 16 bytes
+constexpr int kTag = 184;             // two bytes per character, 24 bytes
+constexpr int kReady = 208;           // 1: the player is ready
+constexpr int kVoiceDialect = 210;    // two digits, 8 bytes
+constexpr int kVoiceCode = 218;       // two digits, 8 bytes
+constexpr int kUserId = 226;          // unsigned 64-bit little-endian
 constexpr int kWealthMultiple = 234;  // signed 32-bit little-endian
 constexpr int kWealthShown = 238;     // not 0: the wealth label is shown
 constexpr int kNoPlugin = 255;        // not 0: the prop plug-in stays off
@@ -67,13 +67,9 @@ constexpr int kNoPlugin = 255;        // not 0: the prop plug-in stays off
 
 // Readers of multi-byte fields. Every index is checked by the frame itself.
 // The unsigned 16-bit number at `at` and `at + 1`, high byte first.
-inline uint16_t ReadBigEndian16(const MessageFrame& f, int at) {
-  return static_cast<uint16_t>(f[at] << 8 | f[at + 1]);
-}
+inline uint16_t ReadBigEndian16(const MessageFrame& f, int at) { return static_cast<uint16_t>(f[at] << 8 | f[at + 1]); }
 // Value k of the header as the sender wrote it: a signed 16-bit number.
-inline int16_t FrameValue(const MessageFrame& f, int k) {
-  return static_cast<int16_t>(ReadBigEndian16(f, ValueAt(k)));
-}
+inline int16_t FrameValue(const MessageFrame& f, int k) { return static_cast<int16_t>(ReadBigEndian16(f, ValueAt(k))); }
 // The unsigned 32-bit number at `at`..`at + 3`, high byte first.
 inline uint32_t ReadBigEndian32(const MessageFrame& f, int at) {
   return static_cast<uint32_t>(ReadBigEndian16(f, at)) << 16 | ReadBigEndian16(f, at + 2);
@@ -81,8 +77,8 @@ inline uint32_t ReadBigEndian32(const MessageFrame& f, int at) {
 // The unsigned 32-bit number at `at`..`at + 3`, low byte first (the counts of
 // the player information).
 inline uint32_t ReadLittleEndian32(const MessageFrame& f, int at) {
-  return static_cast<uint32_t>(f[at]) | static_cast<uint32_t>(f[at + 1]) << 8 |
-         static_cast<uint32_t>(f[at + 2]) << 16 | static_cast<uint32_t>(f[at + 3]) << 24;
+  return static_cast<uint32_t>(f[at]) | static_cast<uint32_t>(f[at + 1]) << 8 | static_cast<uint32_t>(f[at + 2]) << 16 |
+         static_cast<uint32_t>(f[at + 3]) << 24;
 }
 // Writes value k of a header into the frame, high byte first.
 inline void WriteFrameValue(MessageFrame& f, int k, int16_t v) {

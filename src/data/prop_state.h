@@ -80,7 +80,7 @@ struct PropOutputRec {
   std::string PropText;
   std::vector<uint8_t> PropFrame;
   plat::Int16 PropOutputKind = -1;
-  std::vector<int32_t> PropLabelGeom;  // width, height, left, top
+  std::vector<int32_t> PropLabelGeom;   // width, height, left, top
   std::array<int32_t, 5> PropParams{};  // interval ms, ticks, font size, colour, alignment
 };
 extern PropOutputRec PropOutput;

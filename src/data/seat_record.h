@@ -26,16 +26,16 @@ enum : int16_t {
 };
 
 struct TileSlot {
-  plat::Int16 state;  // kSlot...
-  plat::Int16 tile;   // TileCode; for another seat's concealed tiles whatever was stored last
+  plat::Int16 state;       // kSlot...
+  plat::Int16 tile;        // TileCode; for another seat's concealed tiles whatever was stored last
   plat::Int16 image = -1;  // tile image 0..135, -1 none
 };
 
 struct SeatRec {
-  std::string name;       // login name of the player at this place
+  std::string name;  // login name of the player at this place
   plat::Int32 HandResult;
   plat::Byte SeatCode;
-  plat::Int16 Dealer;     // -1 when this seat deals the hand
+  plat::Int16 Dealer;              // -1 when this seat deals the hand
   plat::Int16 PileX, PileY;        // next discard in the pile
   plat::Int16 PileRowX, PileRowY;  // where each pile row starts
   plat::Int16 HandX, HandY;        // origin of the tile row

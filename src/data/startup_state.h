@@ -17,17 +17,17 @@ extern float ScaleX;
 extern float ScaleY;
 
 // The command line of the lobby, field by field.
-extern std::string Account;        // field 1; also the own seat's login name
-extern std::string Password;       // field 2: kept only for the prop plug-in; never shown or logged
-extern std::string ServerAddress;  // field 3
-extern plat::Int32 ServerPort;     // field 4: 0..65535
-extern std::string LocationText;   // field 5
-extern plat::Int16 ProxyType;      // field 6: 0 direct, 5 SOCKS5, anything else no connection
-extern std::string ProxyHost;      // field 7
-extern plat::Int32 ProxyPort;      // field 8: 0..65535
-extern std::string ProxyUser;      // field 9 (at most 255 bytes in the peers' code page)
-extern std::string ProxyPassword;  // field 10 (at most 255 bytes in the peers' code page)
-extern double FastModeFlag;        // field 11: its leading number; 1 switches hosted mode on
+extern std::string Account;           // field 1; also the own seat's login name
+extern std::string Password;          // field 2: kept only for the prop plug-in; never shown or logged
+extern std::string ServerAddress;     // field 3
+extern plat::Int32 ServerPort;        // field 4: 0..65535
+extern std::string LocationText;      // field 5
+extern plat::Int16 ProxyType;         // field 6: 0 direct, 5 SOCKS5, anything else no connection
+extern std::string ProxyHost;         // field 7
+extern plat::Int32 ProxyPort;         // field 8: 0..65535
+extern std::string ProxyUser;         // field 9 (at most 255 bytes in the peers' code page)
+extern std::string ProxyPassword;     // field 10 (at most 255 bytes in the peers' code page)
+extern double FastModeFlag;           // field 11: its leading number; 1 switches hosted mode on
 extern std::string LobbyWindowTitle;  // field 12 in hosted mode, else the fixed lobby title
 extern std::string WindowCaption;     // field 13
 
@@ -35,10 +35,10 @@ extern std::string WindowCaption;     // field 13
 // by the lobby's connect order. The reconnection builds its frame from a copy.
 extern MessageFrame LoginFrame;
 
-extern plat::Int16 FirstStart;   // -1 until the first table was entered
-extern plat::Int16 BossMode;     // -1 after the boss key hid the table
-extern plat::Int16 FastMode;     // -1 in hosted mode (short continue countdown, no reply limit)
-extern plat::Int16 ReplyLimit;   // seconds of the reply countdown
+extern plat::Int16 FirstStart;  // -1 until the first table was entered
+extern plat::Int16 BossMode;    // -1 after the boss key hid the table
+extern plat::Int16 FastMode;    // -1 in hosted mode (short continue countdown, no reply limit)
+extern plat::Int16 ReplyLimit;  // seconds of the reply countdown
 // The reply limit in force when the boss key started boss mode; put back when
 // the table window is shown again.
 extern plat::Int16 ReplyLimitBeforeBoss;

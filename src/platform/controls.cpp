@@ -35,16 +35,15 @@ double ListLineHeightPx(const Font& font) {
 
 // ---------------------------------------------------------------- Control
 
-Control::Control(ControlKind kind, std::string name, int index)
-    : kind_(kind), name_(std::move(name)), index_(index) {}
+Control::Control(ControlKind kind, std::string name, int index) : kind_(kind), name_(std::move(name)), index_(index) {}
 
 Control::~Control() {
   if (Form* f = OwnerForm()) f->ForgetControl(this);
 }
 
 bool Control::IsWindowed() const {
-  return kind_ == ControlKind::ListBox || kind_ == ControlKind::TextBox ||
-         kind_ == ControlKind::PictureBox || kind_ == ControlKind::WebView;
+  return kind_ == ControlKind::ListBox || kind_ == ControlKind::TextBox || kind_ == ControlKind::PictureBox ||
+         kind_ == ControlKind::WebView;
 }
 
 void Control::Move(double left, double top, double width, double height) {
@@ -185,8 +184,7 @@ Control* Container::HitTest(double x, double y) const {
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Control* c = *it;
     if (!c->Visible() || !c->Enabled()) continue;
-    if (x < c->Left() || y < c->Top() || x >= c->Left() + c->Width() || y >= c->Top() + c->Height())
-      continue;
+    if (x < c->Left() || y < c->Top() || x >= c->Left() + c->Width() || y >= c->Top() + c->Height()) continue;
     if (auto* pb = dynamic_cast<PictureBox*>(c)) {
       // Inside a picture box: its children first, in its own units.
       const double scale = UnitsPerPixel() / pb->UnitsPerPixel();

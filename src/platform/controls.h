@@ -475,14 +475,10 @@ class Form : public Container {
 template <typename T>
 class ControlArray {
  public:
-  ControlArray(Container& parent, std::string name) : parent_(&parent), name_(std::move(name)) {
-    Create(0);
-  }
+  ControlArray(Container& parent, std::string name) : parent_(&parent), name_(std::move(name)) { Create(0); }
   T& operator[](long long i) const;
   T& operator()(long long i) const { return (*this)[i]; }
-  bool Exists(long long i) const {
-    return i >= 0 && i < static_cast<long long>(items_.size()) && items_[i] != nullptr;
-  }
+  bool Exists(long long i) const { return i >= 0 && i < static_cast<long long>(items_.size()) && items_[i] != nullptr; }
   // Creates element i; loading an element that exists raises a run-time error.
   T& Load(long long i);
   // Removes run-time element i; it may be loaded again later. Element 0 belongs

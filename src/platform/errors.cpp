@@ -5,9 +5,8 @@ namespace plat {
 void RaiseOverflow() { throw RuntimeError(ErrorCode::Overflow, "Overflow"); }
 
 void RaiseSubscript(long long index, long long lo, long long hi) {
-  throw RuntimeError(ErrorCode::SubscriptOutOfRange,
-                     "Subscript out of range: " + std::to_string(index) + " not in " +
-                         std::to_string(lo) + ".." + std::to_string(hi));
+  throw RuntimeError(ErrorCode::SubscriptOutOfRange, "Subscript out of range: " + std::to_string(index) + " not in " +
+                                                         std::to_string(lo) + ".." + std::to_string(hi));
 }
 
 void RaiseTypeMismatch(const std::string& text) {

@@ -20,8 +20,7 @@ enum class ErrorCode : int {
 
 class RuntimeError : public std::runtime_error {
  public:
-  RuntimeError(ErrorCode code, const std::string& what)
-      : std::runtime_error(what), code_(code) {}
+  RuntimeError(ErrorCode code, const std::string& what) : std::runtime_error(what), code_(code) {}
   ErrorCode code() const { return code_; }
 
  private:

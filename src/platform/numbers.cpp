@@ -116,7 +116,6 @@ double LeadingNumber(std::string_view text) {
 
 int16_t StrictInt16(std::string_view text) { return RoundToChecked<int16_t>(StrictNumber(text)); }
 
-
 uint16_t StrictPort(std::string_view text) { return RoundToChecked<uint16_t>(StrictNumber(text)); }
 
 }  // namespace plat

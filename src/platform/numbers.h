@@ -30,8 +30,7 @@ template <typename T>
 T RoundToChecked(double v) {
   if (!(v == v)) RaiseOverflow();  // NaN
   const double r = RoundHalfEven(v);
-  if (r < static_cast<double>(std::numeric_limits<T>::min()) ||
-      r > static_cast<double>(std::numeric_limits<T>::max()))
+  if (r < static_cast<double>(std::numeric_limits<T>::min()) || r > static_cast<double>(std::numeric_limits<T>::max()))
     RaiseOverflow();
   return static_cast<T>(r);
 }

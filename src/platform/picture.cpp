@@ -27,8 +27,7 @@ class PixelPicture : public Picture {
 };
 }  // namespace
 
-PictureRef PictureProvider::FromPixels(int width, int height, std::vector<uint32_t> argb,
-                                       const std::string& source) {
+PictureRef PictureProvider::FromPixels(int width, int height, std::vector<uint32_t> argb, const std::string& source) {
   return std::make_shared<PixelPicture>(width, height, std::move(argb), source);
 }
 

@@ -3,9 +3,9 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace plat {
@@ -111,8 +111,10 @@ std::string GbkWideFieldToUtf8(const uint8_t* bytes, std::size_t n) {
     if (a < 128) {
       // A pair that starts with a single-byte character: both bytes are narrow.
       if (a != 0) out += static_cast<char>(a);
-      if (b != 0 && b < 128) out += static_cast<char>(b);
-      else if (b >= 128) out += '?';
+      if (b != 0 && b < 128)
+        out += static_cast<char>(b);
+      else if (b >= 128)
+        out += '?';
     } else {
       AppendPair(out, a, b);
     }
@@ -255,8 +257,7 @@ std::string LowerAscii(std::string_view text) {
 std::string NumberText(long long v) { return std::to_string(v); }
 
 std::string NumberText(double v) {
-  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
-    return std::to_string(static_cast<long long>(v));
+  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
   char buf[64];
   for (int prec = 1; prec <= 17; ++prec) {
     std::snprintf(buf, sizeof buf, "%.*g", prec, v);

@@ -23,8 +23,7 @@ void Changed() {
 
 }  // namespace
 
-Timer::Timer(int intervalMs, std::function<void()> handler)
-    : OnTimer(std::move(handler)), interval_(intervalMs) {
+Timer::Timer(int intervalMs, std::function<void()> handler) : OnTimer(std::move(handler)), interval_(intervalMs) {
   Timers().push_back(this);
 }
 

@@ -24,8 +24,8 @@
 #include "table/general_helpers.h"
 #include "table/picture_resources.h"
 #include "window/main_form.h"
-#include "window/talk_form.h"
 #include "window/table_input.h"
+#include "window/talk_form.h"
 
 namespace mj {
 
@@ -188,8 +188,7 @@ void CarryOut(PropOutputRec& out) {
     case 5:
       if (auto v = OutputNumber(out.PropText); v && *v >= 0 && *v <= 3) Tou_MouseMove(*v, 0, 0, 0, 0);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -215,8 +214,7 @@ bool RunOutputPump() {
     std::array<int32_t, 5> params = out.PropParams;
     std::string text = out.PropText;
     std::vector<uint8_t> frame = out.PropFrame;
-    if (!Guarded("GetSendBuff",
-                 [&](PropComponent& c) { c.GetSendBuff(picture, text, frame, kind, geometry, params); }))
+    if (!Guarded("GetSendBuff", [&](PropComponent& c) { c.GetSendBuff(picture, text, frame, kind, geometry, params); }))
       return false;
     out.PropPicture = DecodePropPicture(picture, "PROP/output");
     out.PropText = text;
@@ -387,9 +385,9 @@ bool PropSetUserinfo(int seat, int seatCode) {
   const PlayerInfoRec& p = PlayerInfo[seat];
   bool accepted = true;
   if (!Guarded("SetUserinfo", [&](PropComponent& c) {
-        accepted = c.SetUserinfo(p.Nickname, SeatRecord[seat].name, static_cast<uint8_t>(seatCode),
-                                 static_cast<int16_t>(seat), p.Credit != 0, static_cast<uint8_t>(p.Sex), p.Tag,
-                                 p.FaceCode);
+        accepted =
+            c.SetUserinfo(p.Nickname, SeatRecord[seat].name, static_cast<uint8_t>(seatCode), static_cast<int16_t>(seat),
+                          p.Credit != 0, static_cast<uint8_t>(p.Sex), p.Tag, p.FaceCode);
       }))
     return true;  // switched off already
   return accepted;

@@ -272,13 +272,11 @@ bool MoveBao(int idx, bool opening, int seat) {
     }
     const double x1 = plat::RoundHalfEven(l.CenterPos[0] - l.ChestSize[0] / 2.0);
     const double y1 = plat::RoundHalfEven(l.CenterPos[1] - l.ChestSize[1] / 2.0);
-    if (!GlideControl(plat::RoundHalfEven(chest->Left()), plat::RoundHalfEven(chest->Top()), x1, y1, idx))
-      return false;
+    if (!GlideControl(plat::RoundHalfEven(chest->Left()), plat::RoundHalfEven(chest->Top()), x1, y1, idx)) return false;
     Chest(idx)->SetVisible(false);
     return true;
   }
-  chest->Move(l.CenterPos[0] - l.OpenSize[0] / 2.0, l.CenterPos[1] - l.OpenSize[1] / 2.0, l.OpenSize[0],
-              l.OpenSize[1]);
+  chest->Move(l.CenterPos[0] - l.OpenSize[0] / 2.0, l.CenterPos[1] - l.OpenSize[1] / 2.0, l.OpenSize[0], l.OpenSize[1]);
   chest->SetPicture(l.OpenPicture);
   chest->SetVisible(true);
   const auto& to = l.SeatPos[static_cast<std::size_t>(seat)];

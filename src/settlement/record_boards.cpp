@@ -42,8 +42,8 @@ void DesignList(plat::ListBox& list, double l, double t, double w, double h, dou
   list.SetVisible(true);
 }
 
-void DesignLabel(plat::Label& label, double l, double t, double w, double h, const std::string& caption,
-                 double points, plat::Color fore) {
+void DesignLabel(plat::Label& label, double l, double t, double w, double h, const std::string& caption, double points,
+                 plat::Color fore) {
   label.Move(l, t, w, h);
   label.SetCaption(caption);
   label.SetFont(SongBold(points));

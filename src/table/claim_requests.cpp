@@ -138,8 +138,7 @@ void SendChi(int slotA, int slotB) {
   claimed.tile = LastTile;
   claimed.state = kSlotChi;
   claimed.image = LastTileImage;
-  QueueOperation(OP_CHI, NamedTile(own.Slot[m - 2].tile), NamedTile(own.Slot[m - 1].tile),
-                 NamedTile(own.Slot[m].tile));
+  QueueOperation(OP_CHI, NamedTile(own.Slot[m - 2].tile), NamedTile(own.Slot[m - 1].tile), NamedTile(own.Slot[m].tile));
   ReplySent = -1;
 }
 

@@ -73,9 +73,7 @@ void PlaceWinningTile(TableWindow& form, int s, int n) {
       win.Move(last.Left() - SX(kWinTileGap), last.Top() + UnitSizeY[1] - SY(kWinTileOverlap));
       win.ZOrder(0);
       break;
-    case 2:
-      win.Move(rec.HandX - (rec.FirstConcealed + n) * UnitSizeX[2] - SX(kWinTileGap), rec.HandY);
-      break;
+    case 2: win.Move(rec.HandX - (rec.FirstConcealed + n) * UnitSizeX[2] - SX(kWinTileGap), rec.HandY); break;
     default:
       win.Move(last.Left() - SX(kWinTileGap), last.Top() - UnitSizeY[3] + SY(kWinTileOverlap));
       win.ZOrder(1);

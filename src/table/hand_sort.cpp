@@ -16,9 +16,7 @@ constexpr int kLastSlot = 17;
 
 }  // namespace
 
-bool TileGoesAfter(int a, int b) {
-  return SuitBit(a) < SuitBit(b) || (SuitBit(a) == SuitBit(b) && Rank(a) > Rank(b));
-}
+bool TileGoesAfter(int a, int b) { return SuitBit(a) < SuitBit(b) || (SuitBit(a) == SuitBit(b) && Rank(a) > Rank(b)); }
 
 void SortHandTiles(int seat, int count) {
   SeatRec& rec = SeatRecord[seat];

@@ -91,23 +91,21 @@ struct Announcement {
   const char* voice;
 };
 constexpr Announcement kAnnouncements[] = {
-    {OP_CHI, 0, kVoiceChi},         {OP_PENG, 1, kVoicePeng},           {OP_MING_GANG, 2, kVoiceGang},
-    {OP_AN_GANG, 3, kVoiceConcealedGang}, {OP_HUITOU_GANG, 6, kVoiceGang}, {OP_HU, 7, kVoiceHu},
+    {OP_CHI, 0, kVoiceChi},          {OP_PENG, 1, kVoicePeng},
+    {OP_MING_GANG, 2, kVoiceGang},   {OP_AN_GANG, 3, kVoiceConcealedGang},
+    {OP_HUITOU_GANG, 6, kVoiceGang}, {OP_HU, 7, kVoiceHu},
 };
 
 void Announce(TableWindow& f, int s, int op) {
   if (op > OP_PASS) {
     plat::Image& balloon = f.Speak[s - 1];
     switch (s) {
-      case 1:
-        balloon.Move(SX(8), SY(280));
-        break;
+      case 1: balloon.Move(SX(8), SY(280)); break;
       case 2:
-        balloon.Move(f.Tou[2].Left() + 0.8 * f.Tou[2].Width() - SY(60), f.Tou[2].Top() + 0.8 * f.Tou[2].Height() + SY(65));
+        balloon.Move(f.Tou[2].Left() + 0.8 * f.Tou[2].Width() - SY(60),
+                     f.Tou[2].Top() + 0.8 * f.Tou[2].Height() + SY(65));
         break;
-      default:
-        balloon.Move(SX(936), SY(280));
-        break;
+      default: balloon.Move(SX(936), SY(280)); break;
     }
     f.Words.Move(balloon.Left() + 0.17 * balloon.Width(), balloon.Top() + 0.24 * balloon.Height());
     balloon.SetVisible(true);
@@ -134,9 +132,18 @@ void PlaceMeldTile(int s, int j, int image) {
   const double ux = UnitSizeX[s], uy = UnitSizeY[s];
   double x = 0, y = 0;
   switch (s) {
-    case 1: x = rec.HandX - SX(5) * j; y = rec.HandY + j * (uy - SY(17)); break;
-    case 2: x = rec.HandX - j * ux; y = rec.HandY; break;
-    default: x = rec.HandX - SX(5) * j - SX(10); y = rec.HandY - j * (uy - SY(17)); break;
+    case 1:
+      x = rec.HandX - SX(5) * j;
+      y = rec.HandY + j * (uy - SY(17));
+      break;
+    case 2:
+      x = rec.HandX - j * ux;
+      y = rec.HandY;
+      break;
+    default:
+      x = rec.HandX - SX(5) * j - SX(10);
+      y = rec.HandY - j * (uy - SY(17));
+      break;
   }
   plat::Image& img = ImageOf(image);
   img.Move(x, y, ux, uy);
@@ -369,11 +376,8 @@ void ApplyOperation(int operation, int seat, const MeldTiles& tiles, int inGangK
       AfterGang = -1;
       OneTileGang(s, tiles);
       break;
-    case OP_HU:
-      Hu(s);
-      break;
-    default:
-      break;
+    case OP_HU: Hu(s); break;
+    default: break;
   }
   RestackHand(s, operation);
 }

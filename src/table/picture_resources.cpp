@@ -61,16 +61,11 @@ int TilePictureIndex(int set, int suitBit, int rank) {
 std::string TileName(long long rank, long long suitBit) {
   static const char* const kHonours[] = {"东风", "南风", "西风", "北风", "红中", "发财", "白板"};
   switch (suitBit) {
-    case 1:
-      return rank >= 1 && rank <= 7 ? kHonours[rank - 1] : "";
-    case 2:
-      return std::to_string(rank) + "条";
-    case 4:
-      return std::to_string(rank) + "万";
-    case 8:
-      return std::to_string(rank) + "筒";
-    default:
-      return "";
+    case 1: return rank >= 1 && rank <= 7 ? kHonours[rank - 1] : "";
+    case 2: return std::to_string(rank) + "条";
+    case 4: return std::to_string(rank) + "万";
+    case 8: return std::to_string(rank) + "筒";
+    default: return "";
   }
 }
 

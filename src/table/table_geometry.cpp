@@ -29,10 +29,10 @@ constexpr int Upper(int side, int stack) { return 34 * side + 2 * stack; }
 constexpr int Lower(int side, int stack) { return 34 * side + 2 * stack + 1; }
 
 struct WallSide {
-  double left0, top0;    // upper tile of stack 0, design pixels
-  int stepX;             // +1 / -1: the next stack by one tile width; 0: by dx
-  double dx, dy;         // the next stack's offset when stepX is 0, design pixels
-  double lowerDy;        // the lower tile below its upper tile, design pixels
+  double left0, top0;  // upper tile of stack 0, design pixels
+  int stepX;           // +1 / -1: the next stack by one tile width; 0: by dx
+  double dx, dy;       // the next stack's offset when stepX is 0, design pixels
+  double lowerDy;      // the lower tile below its upper tile, design pixels
 };
 
 // The bottom wall runs right to left, the top wall left to right, the left

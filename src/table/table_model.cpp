@@ -31,9 +31,7 @@ bool IsTileCode(int tile) {
   return rank >= 1 && rank <= (suit == 1 ? 7 : 9);
 }
 
-int RelativeSeat(uint8_t seatCode) {
-  return (BitIndex(SeatRecord[0].SeatCode) + 4 - BitIndex(seatCode)) % 4;
-}
+int RelativeSeat(uint8_t seatCode) { return (BitIndex(SeatRecord[0].SeatCode) + 4 - BitIndex(seatCode)) % 4; }
 
 void ResetTableState() {
   for (int i = 0; i <= 3; ++i) {

@@ -12,9 +12,15 @@ void Displace(plat::Image& image, int side) {
   double dx = 0, dy = 0;
   switch (side) {
     case 0: dx = -0.8 * image.Width(); break;
-    case 1: dx = 8 * ScaleX; dy = -15 * ScaleY; break;
+    case 1:
+      dx = 8 * ScaleX;
+      dy = -15 * ScaleY;
+      break;
     case 2: dx = 0.5 * image.Width(); break;
-    default: dx = 8 * ScaleX; dy = 15 * ScaleY; break;
+    default:
+      dx = 8 * ScaleX;
+      dy = 15 * ScaleY;
+      break;
   }
   image.Move(image.Left() + dx, image.Top() + dy);
 }

@@ -23,8 +23,8 @@ namespace mj {
 
 namespace {
 
-constexpr double kRise = 10;       // pixels, not scaled
-constexpr double kGapBelow = 10;   // the raised tile stays up over the gap it left
+constexpr double kRise = 10;      // pixels, not scaled
+constexpr double kGapBelow = 10;  // the raised tile stays up over the gap it left
 using plat::kTwipsPerPixel;
 constexpr int kLastSlot = 17;
 constexpr int kStartButton = 2;
@@ -136,8 +136,8 @@ void DropRaisedTile(double x, double y) {
   for (int k = own.FirstConcealed; k <= LastConcealedSlot(); ++k) {
     plat::Image& img = f.MJ_Image[own.Slot[k].image];
     if (img.Top() != own.HandY - kRise) continue;
-    const bool inside = x > img.Left() && x < img.Left() + img.Width() && y > img.Top() &&
-                        y < img.Top() + img.Height() + kGapBelow;
+    const bool inside =
+        x > img.Left() && x < img.Left() + img.Width() && y > img.Top() && y < img.Top() + img.Height() + kGapBelow;
     if (!inside) {
       img.SetTop(own.HandY);
       return;

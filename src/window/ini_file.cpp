@@ -20,14 +20,14 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr std::size_t kValueMaxBytes = 1023;  // the reader's 1,024-byte buffer less its NUL
-constexpr off_t kFileMaxBytes = 1 << 20;       // larger files are not read
+constexpr off_t kFileMaxBytes = 1 << 20;      // larger files are not read
 
 // One line of the file: its bytes as stored (without the line end) and, for
 // the lines that name a section or a key, the name as compared.
 struct Line {
   Bytes raw;
   enum Kind { Other, Section, Key } kind = Other;
-  std::string name;  // trimmed, ASCII lower case
+  std::string name;    // trimmed, ASCII lower case
   std::size_t eq = 0;  // Key: offset of the first "=" in raw, or raw.size() when none
 };
 
@@ -110,8 +110,8 @@ std::vector<Line> SplitLines(const Bytes& all) {
     while (end < all.size() && all[end] != '\n') ++end;
     std::size_t stop = end;
     if (stop > start && all[stop - 1] == '\r') --stop;
-    lines.push_back(Parse(Bytes(all.begin() + static_cast<std::ptrdiff_t>(start),
-                                all.begin() + static_cast<std::ptrdiff_t>(stop))));
+    lines.push_back(Parse(
+        Bytes(all.begin() + static_cast<std::ptrdiff_t>(start), all.begin() + static_cast<std::ptrdiff_t>(stop))));
     start = end + 1;
   }
   return lines;
@@ -226,8 +226,7 @@ classIniFile::Loaded& classIniFile::Load() const {
   return *loaded_;
 }
 
-void classIniFile::WriteIniKey(const std::string& strSection, const std::string& strKey,
-                               const std::string& strValue) {
+void classIniFile::WriteIniKey(const std::string& strSection, const std::string& strKey, const std::string& strValue) {
   WriteProfile(strSection, Writes{{strKey, strValue}});
 }
 

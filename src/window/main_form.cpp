@@ -50,9 +50,8 @@ plat::Image& Design(plat::Image& img, double l, double t, double w, double h, Sh
   return img;
 }
 
-plat::Image& MakeImage(plat::Container& parent, const char* name, double l, double t, double w, double h,
-                       Shown shown, Stretched stretched, const char* picture = nullptr,
-                       Pointer pointer = Pointer::Default) {
+plat::Image& MakeImage(plat::Container& parent, const char* name, double l, double t, double w, double h, Shown shown,
+                       Stretched stretched, const char* picture = nullptr, Pointer pointer = Pointer::Default) {
   return Design(Make<plat::Image>(parent, name), l, t, w, h, shown, stretched, picture, pointer);
 }
 
@@ -92,10 +91,12 @@ TableWindow::TableWindow()
     : plat::Form("MainForm"),
       Skin(MakeImage(*this, "Skin", 0, 0, 46 * kTwipsPerPixel, 220 * kTwipsPerPixel, Shown::No, Stretched::No, "skin")),
       SZ_Image(*this, "SZ_Image"),
-      ImgIcon(MakeImage(*this, "ImgIcon", 50, 50, 16 * kTwipsPerPixel, 16 * kTwipsPerPixel, Shown::Yes, Stretched::Yes)),
-      lcaption(MakeLabel(*this, "lcaption", 300, 25, 200 * kTwipsPerPixel, 18 * kTwipsPerPixel, kAppTitle, Song(10.5, true),
-                         {0, 0, 0})),
-      LbMove(MakeLabel(*this, "LbMove", 290, 0, 600 * kTwipsPerPixel, 20 * kTwipsPerPixel, "", WindowDefault(), {0, 0, 0})),
+      ImgIcon(
+          MakeImage(*this, "ImgIcon", 50, 50, 16 * kTwipsPerPixel, 16 * kTwipsPerPixel, Shown::Yes, Stretched::Yes)),
+      lcaption(MakeLabel(*this, "lcaption", 300, 25, 200 * kTwipsPerPixel, 18 * kTwipsPerPixel, kAppTitle,
+                         Song(10.5, true), {0, 0, 0})),
+      LbMove(MakeLabel(*this, "LbMove", 290, 0, 600 * kTwipsPerPixel, 20 * kTwipsPerPixel, "", WindowDefault(),
+                       {0, 0, 0})),
       ImgMin(*this, "ImgMin"),
       ImgClose(*this, "ImgClose"),
       Pic1(MakeTableArea(*this)),
@@ -132,8 +133,7 @@ TableWindow::TableWindow()
       lblDifen(MakeLabel(Pic1, "lblDifen", 56, 579, 60, 28, "1", Song(18), kGreen)),
       lbwealth(MakeLabel(Pic1, "lbwealth", 56, 611, 60, 28, "10", Song(18), kGreen)),
       lbfont(Pic1, "lbfont"),
-      LblShuffle(MakeLabel(Pic1, "LblShuffle", 176, 472, 185, 25, "正在进入游戏.......", Song(14.25),
-                           {192, 0, 0})),
+      LblShuffle(MakeLabel(Pic1, "LblShuffle", 176, 472, 185, 25, "正在进入游戏.......", Song(14.25), {192, 0, 0})),
       LbProp(MakeLabel(Pic1, "LbProp", 256, 352, 300, 82, "LbProp", Song(15, true), {0, 0, 192})),
       Lbchat(MakeLabel(Pic1, "Lbchat", 594, 694, 25, 33, "", WindowDefault(), {0, 0, 0})),
       Sysmsg(Pic1, "Sysmsg"),
@@ -152,14 +152,16 @@ TableWindow::TableWindow()
 
   // The window itself. The dice store lies where the table area covers it on
   // every screen, also when the skin frame leaves the window's edges uncovered.
-  Design(SZ_Image[0], 200 * kTwipsPerPixel, 200 * kTwipsPerPixel, 30 * kTwipsPerPixel, 30 * kTwipsPerPixel, Shown::Yes, Stretched::Yes);
+  Design(SZ_Image[0], 200 * kTwipsPerPixel, 200 * kTwipsPerPixel, 30 * kTwipsPerPixel, 30 * kTwipsPerPixel, Shown::Yes,
+         Stretched::Yes);
   for (int i = 0; i <= 3; ++i) {
     const std::string n = std::to_string(i == 0 ? 1 : i);
     const Shown shown = i == 0 ? Shown::Yes : Shown::No;
     const Pointer pointer = i == 0 ? Pointer::Custom : Pointer::Default;
-    Design(Element(ImgMin, i), 0, 0, 16 * kTwipsPerPixel, 16 * kTwipsPerPixel, shown, Stretched::No, ("min" + n).c_str(), pointer);
-    Design(Element(ImgClose, i), 0, 0, 16 * kTwipsPerPixel, 16 * kTwipsPerPixel, shown, Stretched::No, ("close" + n).c_str(),
-           pointer);
+    Design(Element(ImgMin, i), 0, 0, 16 * kTwipsPerPixel, 16 * kTwipsPerPixel, shown, Stretched::No,
+           ("min" + n).c_str(), pointer);
+    Design(Element(ImgClose, i), 0, 0, 16 * kTwipsPerPixel, 16 * kTwipsPerPixel, shown, Stretched::No,
+           ("close" + n).c_str(), pointer);
   }
 
   // The table area.
@@ -188,8 +190,8 @@ TableWindow::TableWindow()
   Zhuang.SetBackColor({255, 255, 128});
   Zhuang.SetOpaque(true);
   static const char* const kRules[] = {"骰子点数加倍", "最少金币定倍数", "个人金币数封顶"};
-  for (int i = 0; i <= 2; ++i) Design(Element(lbfont, i), 424, 274 + 32 * i, 179, 27, kRules[i], Kai(14.25, true),
-                                      {255, 255, 0});
+  for (int i = 0; i <= 2; ++i)
+    Design(Element(lbfont, i), 424, 274 + 32 * i, 179, 27, kRules[i], Kai(14.25, true), {255, 255, 0});
   LblShuffle.SetBackColor({255, 224, 192});
   LblShuffle.SetOpaque(true);
   Lbchat.SetMousePointer(plat::kPointerCustom);

@@ -47,18 +47,18 @@ class TableWindow : public plat::Form {
   plat::PictureBox& Pic2;
 
   // --- Images of the table area, back to front ---------------------------
-  plat::Image& imgLocation;  // strip behind the location and the quick-phrase buttons
-  plat::Image& Bird;         // mascot
-  plat::Image& Host;         // dealer panel, under the wind label Zhuang
-  plat::Image& Time_Img;     // reply countdown clock
-  plat::Image& ZhiNan;       // compass
-  plat::Image& imgBeishu;    // dice-doubling sign
-  plat::Image& Imgwealth;    // wealth-doubling sign
-  plat::Image& ImgShuffle;   // seat-shuffle banner
-  plat::ControlArray<plat::Image> Tou;        // face pictures by relative seat
-  plat::ControlArray<plat::Image> OK;         // ready marks by relative seat
-  plat::Image& Bank;                          // prop store
-  plat::Image& imgword1;                      // quick-phrase buttons
+  plat::Image& imgLocation;             // strip behind the location and the quick-phrase buttons
+  plat::Image& Bird;                    // mascot
+  plat::Image& Host;                    // dealer panel, under the wind label Zhuang
+  plat::Image& Time_Img;                // reply countdown clock
+  plat::Image& ZhiNan;                  // compass
+  plat::Image& imgBeishu;               // dice-doubling sign
+  plat::Image& Imgwealth;               // wealth-doubling sign
+  plat::Image& ImgShuffle;              // seat-shuffle banner
+  plat::ControlArray<plat::Image> Tou;  // face pictures by relative seat
+  plat::ControlArray<plat::Image> OK;   // ready marks by relative seat
+  plat::Image& Bank;                    // prop store
+  plat::Image& imgword1;                // quick-phrase buttons
   plat::Image& imgword2;
   plat::ControlArray<plat::Image> AnNiu;      // function buttons; the layout adds 1..8
   plat::ControlArray<plat::Image> Operation;  // claim buttons; the layout adds 1..4
@@ -76,10 +76,10 @@ class TableWindow : public plat::Form {
   plat::ControlArray<plat::Label> Cash;   // gold by relative seat
   plat::ControlArray<plat::Label> Level;  // level title by relative seat
   plat::Label& Location;
-  plat::Label& Number;   // countdown seconds
-  plat::Label& Zhuang;   // dealer wind
-  plat::Label& lblDifen;  // dice-doubling multiplier
-  plat::Label& lbwealth;  // wealth-doubling multiplier
+  plat::Label& Number;                     // countdown seconds
+  plat::Label& Zhuang;                     // dealer wind
+  plat::Label& lblDifen;                   // dice-doubling multiplier
+  plat::Label& lbwealth;                   // wealth-doubling multiplier
   plat::ControlArray<plat::Label> lbfont;  // (0..2) rule notices
   plat::Label& LblShuffle;
   plat::Label& LbProp;  // prop tip

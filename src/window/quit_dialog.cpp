@@ -73,11 +73,13 @@ ExitForm::ExitForm()
   SetPicture(plat::LoadDesignPicture("quit"));
   plat::Font font;
   font.points = 10.5;
-  Label1.Move(20 * plat::kTwipsPerPixel, 40 * plat::kTwipsPerPixel, 260 * plat::kTwipsPerPixel, 22 * plat::kTwipsPerPixel);
+  Label1.Move(20 * plat::kTwipsPerPixel, 40 * plat::kTwipsPerPixel, 260 * plat::kTwipsPerPixel,
+              22 * plat::kTwipsPerPixel);
   Label1.SetCaption("您真的要退出吗？");
   Label1.SetFont(font);
   Label1.SetAlignment(2);
-  Label2.Move(20 * plat::kTwipsPerPixel, 68 * plat::kTwipsPerPixel, 260 * plat::kTwipsPerPixel, 22 * plat::kTwipsPerPixel);
+  Label2.Move(20 * plat::kTwipsPerPixel, 68 * plat::kTwipsPerPixel, 260 * plat::kTwipsPerPixel,
+              22 * plat::kTwipsPerPixel);
   Label2.SetCaption("游戏正在进行，逃跑会扣分！");
   Label2.SetFont(font);
   Label2.SetForeColor({192, 0, 0});

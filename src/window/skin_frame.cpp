@@ -18,8 +18,8 @@ using plat::kTwipsPerPixel;
 int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 
 // A piece of the skin picture (source and destination in twips).
-plat::PicturePiece Piece(const plat::PictureRef& skin, double sx, double sy, double sw, double sh, double dx,
-                         double dy, double dw, double dh) {
+plat::PicturePiece Piece(const plat::PictureRef& skin, double sx, double sy, double sw, double sh, double dx, double dy,
+                         double dw, double dh) {
   return {skin, Px(sx), Px(sy), Px(sw), Px(sh), Px(dx), Px(dy), Px(dw), Px(dh)};
 }
 

@@ -31,8 +31,7 @@ bool AllDigits(const std::string& s) {
 }  // namespace
 
 void InitSoundPaths() {
-  static const char* const kFiles[] = {"majiang.wav", "dapai.wav", "qupai.wav",
-                                       "xipai.wav",   "zhise.wav", "tishi.wav"};
+  static const char* const kFiles[] = {"majiang.wav", "dapai.wav", "qupai.wav", "xipai.wav", "zhise.wav", "tishi.wav"};
   const std::string app = plat::AppPath();
   for (int i = 0; i < 6; ++i) SoundPath[i + 1] = app + "/../common/music/" + kFiles[i];
   VoicePath = app + "/../common/mj/";
@@ -93,11 +92,9 @@ void PlayEffectSound(int n) {
 }
 
 std::string VoiceFile(const PlayerInfoRec& player, const std::string& suffix) {
-  if (VoicePath.empty() || !AllDigits(player.VoiceDialect) || !AllDigits(player.VoiceCode) ||
-      !AllDigits(suffix))
+  if (VoicePath.empty() || !AllDigits(player.VoiceDialect) || !AllDigits(player.VoiceCode) || !AllDigits(suffix))
     return "";
-  return VoicePath + "v" + player.VoiceDialect + player.VoiceCode +
-         std::to_string(static_cast<int>(player.Sex)) +
+  return VoicePath + "v" + player.VoiceDialect + player.VoiceCode + std::to_string(static_cast<int>(player.Sex)) +
          std::to_string(static_cast<int>(player.VoicePart)) + suffix + ".wav";
 }
 
@@ -107,7 +104,10 @@ std::string TileVoiceSuffix(int tile) {
   int digit = 0;
   int maxRank = 9;
   switch (suit) {
-    case 1: digit = 1; maxRank = 7; break;
+    case 1:
+      digit = 1;
+      maxRank = 7;
+      break;
     case 2: digit = 2; break;
     case 4: digit = 8; break;
     case 8: digit = 4; break;

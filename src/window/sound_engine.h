@@ -30,7 +30,7 @@ enum : int {
 // The voice suffixes of the claims.
 inline constexpr const char* kVoiceChi = "01";
 inline constexpr const char* kVoicePeng = "02";
-inline constexpr const char* kVoiceGang = "03";          // exposed and added gang
+inline constexpr const char* kVoiceGang = "03";           // exposed and added gang
 inline constexpr const char* kVoiceRedDragonGang = "04";  // one-tile gang of the red dragon
 inline constexpr const char* kVoiceWildGang = "05";       // one-tile gang of the wildcard tile
 inline constexpr const char* kVoiceConcealedGang = "06";

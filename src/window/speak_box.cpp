@@ -52,8 +52,8 @@ frmSpeakBox::frmSpeakBox()
 
 frmSpeakBox::~frmSpeakBox() { tmrFadeIn.SetEnabled(false); }
 
-void frmSpeakBox::showMe(int seat, const std::string& phrase, plat::Int16 perc, plat::Int16 fadeIn,
-                         plat::Int16 fadeOut, plat::Int16 showTime) {
+void frmSpeakBox::showMe(int seat, const std::string& phrase, plat::Int16 perc, plat::Int16 fadeIn, plat::Int16 fadeOut,
+                         plat::Int16 showTime) {
   if (seat >= 0 && seat <= 3) Move(ShownLeft(seat), ShownTop(seat));
   if (!Visible()) {
     // It starts clear and fades in from there.

@@ -28,7 +28,6 @@ namespace {
 // The plug-in's state for "its store closes".
 constexpr int kBankClosed = 2;
 
-
 void TellStoreClosed() {
   if (PluginRuns()) PropSetBankState(kBankClosed);
 }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "data/login_state.h"
 #include "data/picture_tables.h"
 #include "data/player_info.h"
 #include "data/prop_state.h"
-#include "data/login_state.h"
 #include "data/seating_state.h"
 #include "data/startup_state.h"
 #include "table/picture_resources.h"

@@ -235,7 +235,12 @@ TEST_F(FrameCodecTest, SendInfoLayouts) {
   } cases[] = {
       {"keep-alive", 24, 0, 8, 0, {0, 0, 0, 0}, {{3, 24}, {6, 8}}},
       {"value -1", 2, 0, 4, 0, {0, 0, 0, -1}, {{3, 2}, {6, 4}, {14, 0xFF}, {15, 0xFF}}},
-      {"big-endian values", 7, 0, 1, 0, {0x1234, -2, 256, 0x4011},
+      {"big-endian values",
+       7,
+       0,
+       1,
+       0,
+       {0x1234, -2, 256, 0x4011},
        {{3, 7}, {6, 1}, {8, 0x12}, {9, 0x34}, {10, 0xFF}, {11, 0xFE}, {12, 1}, {14, 0x40}, {15, 0x11}}},
       {"header bytes", 16, 3, 2, 9, {0, 0, 0, 1}, {{3, 16}, {5, 3}, {6, 2}, {7, 9}, {15, 1}}},
       {"code above a byte", 300, 0, 8, 0, {0, 0, 0, 0}, {{2, 1}, {3, 44}, {6, 8}}},
@@ -267,7 +272,8 @@ TEST_F(FrameCodecTest, ChatTextIsWrittenInTheCodePageCutTo100Characters) {
   } cases[] = {
       {"a" + zhong + "b", {'a', 0xD6, 0xD0, 'b'}},
       {x120, Bytes(100, 'x')},
-      {zhong120, [] {
+      {zhong120,
+       [] {
          Bytes b;
          for (int i = 0; i < 100; ++i) b.insert(b.end(), {0xD6, 0xD0});
          return b;

@@ -80,7 +80,9 @@ class RecordingLobby {
     std::vector<plat::WindowMessage> out;
     uint8_t b[12];
     while (fd_ >= 0 && recv(fd_, b, sizeof b, 0) == 12) {
-      auto u32 = [&](int at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24; };
+      auto u32 = [&](int at) {
+        return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+      };
       out.push_back({u32(0), u32(4), u32(8)});
     }
     return out;
@@ -453,8 +455,7 @@ TEST_F(LobbyDispatchTest, TheQuitFrameAndItsPause) {
     EXPECT_LT(paused, reconnected ? 850 : 450);
     const std::vector<uint8_t> sent = LastSocket().TakeSent();
     ASSERT_EQ(sent.size(), 272u);
-    for (std::size_t i = 0; i < sent.size(); ++i)
-      EXPECT_EQ(sent[i], i == 3 ? 16 : i == 6 ? 4 : 0) << "byte " << i;
+    for (std::size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(sent[i], i == 3 ? 16 : i == 6 ? 4 : 0) << "byte " << i;
     EXPECT_FALSE(form->TimerBong.Enabled());
     EXPECT_FALSE(form->TimerKeepAlive.Enabled());
     EXPECT_EQ(mj::g_bCanRecon, 0);

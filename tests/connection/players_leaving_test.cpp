@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "connection/player_info_msg.h"
-#include "support/seating_fixture.h"
 #include "data/hand_state.h"
 #include "data/login_state.h"
 #include "data/player_info.h"
@@ -15,8 +14,9 @@
 #include "data/seat_record.h"
 #include "data/wealth_state.h"
 #include "platform/errors.h"
-#include "platform/msgbox_for_tests.h"
 #include "platform/msgbox.h"
+#include "platform/msgbox_for_tests.h"
+#include "support/seating_fixture.h"
 #include "table/local_clock_for_tests.h"
 
 namespace {

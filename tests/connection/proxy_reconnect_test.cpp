@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "connection/exit_notice.h"
 #include "connection/frame_codec.h"
 #include "connection/lobby_link.h"
 #include "connection/proxy_client.h"
 #include "connection/proxy_connect.h"
 #include "connection/reconnect.h"
-#include "connection/exit_notice.h"
 #include "connection/scheduler.h"
 #include "connection/window_proc.h"
 #include "data/connection_state.h"
@@ -97,8 +97,8 @@ class ProxyClientTest : public testsupport::TableClientFixture {
     });
   }
   void LoadProxied(const std::string& user = "bob", const std::string& password = "hello") {
-    ASSERT_FALSE(Load(PlayerLine({{3, "10.0.0.1"}, {4, "8000"}, {6, "5"}, {7, "127.0.0.1"}, {8, "1080"},
-                                  {9, user}, {10, password}})));
+    ASSERT_FALSE(Load(PlayerLine(
+        {{3, "10.0.0.1"}, {4, "8000"}, {6, "5"}, {7, "127.0.0.1"}, {8, "1080"}, {9, user}, {10, password}})));
   }
   // The socket reaches the proxy; returns what the client sent then.
   Bytes ReachProxy() {

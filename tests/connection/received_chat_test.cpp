@@ -61,8 +61,8 @@ TEST_F(ReceivedChatTest, FramesAgainstLogTickerAndBalloon) {
   struct Case {
     const char* what;
     ChatFrame frame;
-    std::string log;         // the one line expected in the log (with its blank)
-    int balloonSeat;         // -1: no balloon window at all
+    std::string log;  // the one line expected in the log (with its blank)
+    int balloonSeat;  // -1: no balloon window at all
     std::string balloon;
     bool minimised = false;
     int ownCode = 4;
@@ -125,15 +125,15 @@ TEST_F(ReceivedChatTest, EmptyOwnNicknameIsLeftAloneInTheEcho) {
 TEST_F(ReceivedChatTest, LongLineIsWholeInTheLogAndCutTo45InTheTicker) {
   const std::string line = std::string(50, 'a') + std::string(10, 'b');
   Receive({2, 0, 0, 0, 0, line});
-  EXPECT_EQ(Log(), (std::vector<std::string>{" " + std::string(44, 'a'), " " + std::string(6, 'a') + std::string(10, 'b')}));
+  EXPECT_EQ(Log(),
+            (std::vector<std::string>{" " + std::string(44, 'a'), " " + std::string(6, 'a') + std::string(10, 'b')}));
   EXPECT_EQ(Ticker(), (std::vector<std::string>{std::string(45, 'a'), ""}));
   EXPECT_EQ(form->Sysmsg[0].ListCount(), 1);
   EXPECT_EQ(mj::Talk().Text1.TopIndex(), 1);  // scrolled to the last line
 }
 
 TEST_F(ReceivedChatTest, LinesMoveThroughTheTicker) {
-  const std::vector<std::vector<std::string>> after = {
-      {"1", ""}, {"1", "2"}, {"2", "3"}, {"3", "4"}, {"4", "5"}};
+  const std::vector<std::vector<std::string>> after = {{"1", ""}, {"1", "2"}, {"2", "3"}, {"3", "4"}, {"4", "5"}};
   for (int i = 1; i <= 5; ++i) {
     Receive({2, 0, 0, 0, 0, std::to_string(i)});
     EXPECT_EQ(Ticker(), after[static_cast<std::size_t>(i - 1)]) << i;
@@ -154,7 +154,7 @@ TEST_F(ReceivedChatTest, PluginFramesAreNeverShown) {
     Receive({8, 1, 0, 97, 0, "赵六说道： 快点", marker});
   }
   ASSERT_EQ(plugin->frames.size(), 2u);
-  EXPECT_EQ(plugin->frames[0][239], 4);  // 260
+  EXPECT_EQ(plugin->frames[0][239], 4);   // 260
   EXPECT_EQ(plugin->frames[1][239], 16);  // 272
   EXPECT_EQ(plugin->frames[1][6], 8);
   EXPECT_EQ(mj::TalkIfLoaded() ? mj::Talk().Text1.ListCount() : 0, 0);

@@ -47,9 +47,7 @@ class SchedulerTest : public testsupport::TableClientFixture {
  protected:
   void SetUp() override {
     TableClientFixture::SetUp();
-    mj::TickDispatchHook = [this](mj::InfoRecord& rec) {
-      dispatched.push_back({rec.code, loop.NowMs(), rec.seatBit});
-    };
+    mj::TickDispatchHook = [this](mj::InfoRecord& rec) { dispatched.push_back({rec.code, loop.NowMs(), rec.seatBit}); };
     ASSERT_FALSE(Load(PlayerLine()));
     start = loop.NowMs();
   }
@@ -120,7 +118,7 @@ TEST_F(SchedulerTest, ReceivedFramesAreDispatchedOnePerTick) {
   struct Case {
     const char* what;
     int frames;
-    int64_t offset;  // arrival after a tick, in ms
+    int64_t offset;              // arrival after a tick, in ms
     std::vector<int64_t> ticks;  // dispatch ticks after the arrival's tick
   };
   const Case cases[] = {
@@ -190,7 +188,8 @@ TEST_F(SchedulerTest, FramesArrivingFasterThanTwoTicksApartAreAllTakenInOrder) {
     int64_t longestWait = 0;
     for (int i = 0; i < count; ++i) {
       ASSERT_EQ(taken[static_cast<std::size_t>(i)].first, i) << "out of order";
-      longestWait = std::max(longestWait, taken[static_cast<std::size_t>(i)].second - arrivals[static_cast<std::size_t>(i)]);
+      longestWait =
+          std::max(longestWait, taken[static_cast<std::size_t>(i)].second - arrivals[static_cast<std::size_t>(i)]);
     }
     // Two ticks at most after its arrival, as a frame into an empty ring.
     EXPECT_LE(longestWait, 2 * kTick);

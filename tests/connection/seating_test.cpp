@@ -106,11 +106,16 @@ TEST_F(SeatingTest, TextFieldsDecodeByTheirRules) {
     std::string expected;
   };
   const Case cases[] = {
-      {"nickname mixes one- and two-byte characters", 16, {'a', 'b', bei[0], bei[1]}, &mj::PlayerInfoRec::Nickname, "ab北"},
+      {"nickname mixes one- and two-byte characters",
+       16,
+       {'a', 'b', bei[0], bei[1]},
+       &mj::PlayerInfoRec::Nickname,
+       "ab北"},
       {"nickname ends at its first zero", 16, {'a', 0, 'b'}, &mj::PlayerInfoRec::Nickname, "a"},
       {"locality is read two bytes a step", 72, {bei[0], bei[1], bei[0], bei[1]}, &mj::PlayerInfoRec::Locality, "北北"},
       {"a lone byte before the zero is dropped", 112, {bei[0], bei[1], 'x', 0}, &mj::PlayerInfoRec::LevelTitle, "北"},
-      {"tag fills its whole field", 184, std::vector<uint8_t>(24, 0xB1), &mj::PlayerInfoRec::Tag, "北北北北北北北北北北北北"},
+      {"tag fills its whole field", 184, std::vector<uint8_t>(24, 0xB1), &mj::PlayerInfoRec::Tag,
+       "北北北北北北北北北北北北"},
       {"login name is one byte a character", 168, {'b', 'o', 'b', '1'}, &mj::PlayerInfoRec::LoginName, "bob1"},
       {"an empty face code reads m1", 48, {}, &mj::PlayerInfoRec::FaceCode, "m1"},
   };
@@ -142,8 +147,8 @@ TEST_F(SeatingTest, VoiceFieldsFromTheWireAreTwoDigitsOrTheDefaults) {
     std::string dialect, code, expectDialect, expectCode;
   };
   const Case cases[] = {
-      {"27", "30", "27", "30"},        {"00", "20", "00", "20"},   {"../", "..", "00", "10"},
-      {"2a", "1/", "00", "10"},        {"", "", "00", "10"},       {"270", "301", "00", "10"},
+      {"27", "30", "27", "30"}, {"00", "20", "00", "20"}, {"../", "..", "00", "10"},
+      {"2a", "1/", "00", "10"}, {"", "", "00", "10"},     {"270", "301", "00", "10"},
   };
   for (const Case& c : cases) {
     mj::MessageFrame f;
@@ -159,9 +164,8 @@ TEST_F(SeatingTest, VoiceFieldsFromTheWireAreTwoDigitsOrTheDefaults) {
 
 TEST_F(SeatingTest, FaceIndexOfEveryKindOfCode) {
   const std::pair<const char*, int> cases[] = {
-      {"m1", 0},  {"m10", 9},  {"w1", 10},  {"w10", 19}, {"m11", 0}, {"w11", 10}, {"m5", 4},
-      {"m0", 0},  {"w0", 10},  {"mx", 0},   {"wx", 10},  {"m1x", 0}, {"w99", 10}, {"m", 0},
-      {"w", 10},  {"m1234", 0}, {"", 0},
+      {"m1", 0}, {"m10", 9}, {"w1", 10}, {"w10", 19}, {"m11", 0}, {"w11", 10}, {"m5", 4},    {"m0", 0}, {"w0", 10},
+      {"mx", 0}, {"wx", 10}, {"m1x", 0}, {"w99", 10}, {"m", 0},   {"w", 10},   {"m1234", 0}, {"", 0},
   };
   for (auto& [code, face] : cases) EXPECT_EQ(mj::FaceIndex(code), face) << code;
 }
@@ -294,9 +298,10 @@ TEST_F(SeatingTest, TheFirstFullTableDrawsTheWindsShowsTheCompassAndGivesVoices)
   mj::FunctionSounds = -1;
   mj::SeatRecord[0].name = "me";
   SeatNames({{8, "a"}, {4, "me"}, {2, "c"}, {1, "d"}});
-  const PlayerFields players[] = {
-      {.seat = 15, .login = "me", .sex = 1}, {.seat = 8, .login = "a", .sex = 1},
-      {.seat = 2, .login = "c", .sex = 0},  {.seat = 1, .login = "d", .sex = 1}};
+  const PlayerFields players[] = {{.seat = 15, .login = "me", .sex = 1},
+                                  {.seat = 8, .login = "a", .sex = 1},
+                                  {.seat = 2, .login = "c", .sex = 0},
+                                  {.seat = 1, .login = "d", .sex = 1}};
   for (const PlayerFields& p : players) {
     EXPECT_EQ(mj::WindDrawPending, -1);
     Player(p);
@@ -329,8 +334,8 @@ TEST_F(SeatingTest, VoicePicksOfOneSexAreAllDifferent) {
     if (male) {
       EXPECT_EQ(taken[5], 0) << "men pick from five";
     }
-    const std::set<std::string> allowed = male ? std::set<std::string>{"10", "30"}
-                                               : std::set<std::string>{"10", "20", "30"};
+    const std::set<std::string> allowed =
+        male ? std::set<std::string>{"10", "30"} : std::set<std::string>{"10", "20", "30"};
     for (int s = 0; s <= 3; ++s) {
       EXPECT_EQ(mj::PlayerInfo[s].VoiceDialect, "00");
       EXPECT_TRUE(allowed.count(mj::PlayerInfo[s].VoiceCode)) << mj::PlayerInfo[s].VoiceCode;

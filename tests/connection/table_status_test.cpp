@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "connection/exit_notice.h"
-#include "support/seating_fixture.h"
 #include "data/connection_state.h"
 #include "data/hand_state.h"
 #include "data/login_state.h"
@@ -17,6 +16,7 @@
 #include "data/seating_state.h"
 #include "data/startup_state.h"
 #include "data/wealth_state.h"
+#include "support/seating_fixture.h"
 #include "table/local_clock_for_tests.h"
 
 namespace {
@@ -152,10 +152,10 @@ TEST(TableStatusWealth, CaptionFontAndPlaceByScaleAndSize) {
   for (const Case& c : cases) {
     struct Fixture : testsupport::SeatingFixture {
       void TestBody() override {}
+      using SeatingFixture::form;
       using SeatingFixture::Open;
       using SeatingFixture::SetUp;
       using SeatingFixture::TearDown;
-      using SeatingFixture::form;
     } t;
     t.SetUp();
     t.Open(c.scale);

@@ -22,7 +22,8 @@ using namespace testsupport;
 class TileFlowMsgTest : public TileFlowFixture {
  protected:
   // A frame as the server sends it, dispatched.
-  void Receive(int code, int seat, int v0, int v1 = 0, int v2 = 0, int v3 = 0, std::vector<std::pair<int, int>> bytes = {}) {
+  void Receive(int code, int seat, int v0, int v1 = 0, int v2 = 0, int v3 = 0,
+               std::vector<std::pair<int, int>> bytes = {}) {
     mj::Msg.Fill(0);
     mj::Msg[3] = static_cast<uint8_t>(code);
     mj::Msg[6] = static_cast<uint8_t>(seat);
@@ -45,7 +46,7 @@ TEST_F(TileFlowMsgTest, AnOwnPromptOffersTheButtonsOfItsBits) {
     int bits;
     std::vector<int> offered;  // buttons 0 chi, 1 peng, 2 gang, 3 hu, 4 pass
     std::vector<int> pictures;
-    int flags;                 // OperationFlags afterwards (was 5)
+    int flags;  // OperationFlags afterwards (was 5)
   };
   const Case cases[] = {
       {0, {}, {}, 5},
@@ -87,8 +88,8 @@ TEST_F(TileFlowMsgTest, TheCountdownStartsAtTheReplyTimeWithTheOwnPromptsMinimum
     int seat, byte100, boss, countdown, ownPrompt;
   };
   const Case cases[] = {
-      {kEast, 0, 0, 8, -1},  {kEast, 1, 0, 8, -1},  {kEast, 2, 0, 2, -1},  {kEast, 12, 0, 12, -1},
-      {kEast, 12, -1, 1, -1}, {kWest, 0, 0, 0, 0},  {kWest, 1, 0, 1, 0},   {kNorth, 12, -1, 12, 0},
+      {kEast, 0, 0, 8, -1},   {kEast, 1, 0, 8, -1}, {kEast, 2, 0, 2, -1}, {kEast, 12, 0, 12, -1},
+      {kEast, 12, -1, 1, -1}, {kWest, 0, 0, 0, 0},  {kWest, 1, 0, 1, 0},  {kNorth, 12, -1, 12, 0},
   };
   for (const Case& c : cases) {
     Open();
@@ -292,8 +293,7 @@ TEST_F(TileFlowMsgTest, AfterARealHeaderTheDealersDealEndsFaceDownThenSorted) {
   EXPECT_EQ(mj::WildTile, Wan(5));
   const mj::SeatRec& own = mj::SeatRecord[0];
   ASSERT_EQ(own.ConcealedCount, 14);
-  for (int k = 5; k <= 17; ++k)
-    EXPECT_FALSE(mj::TileGoesAfter(own.Slot[k - 1].tile, own.Slot[k].tile)) << "slot " << k;
+  for (int k = 5; k <= 17; ++k) EXPECT_FALSE(mj::TileGoesAfter(own.Slot[k - 1].tile, own.Slot[k].tile)) << "slot " << k;
 }
 
 }  // namespace

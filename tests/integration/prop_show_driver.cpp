@@ -85,8 +85,7 @@ void Poll() {
       }
       break;
     case Step::Shot:
-    case Step::Done:
-      break;
+    case Step::Done: break;
   }
 }
 

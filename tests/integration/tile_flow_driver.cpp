@@ -60,7 +60,8 @@ void ScheduleShot() {
   if (g_shot.empty()) return;
   QTimer::singleShot(g_shotAfterMs, [] {
     LogOwnSlots();
-    std::fprintf(stderr, "driver: shot %s\n", plat::qtb::RenderFormToPng(*mj::MainForm, g_shot.c_str()) ? "written" : "failed");
+    std::fprintf(stderr, "driver: shot %s\n",
+                 plat::qtb::RenderFormToPng(*mj::MainForm, g_shot.c_str()) ? "written" : "failed");
   });
 }
 
@@ -102,7 +103,9 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--shot-after-ms") == 0 && i + 1 < argc) g_shotAfterMs = std::atoi(argv[++i]);
   }
   if (i >= argc - 1) {
-    std::fprintf(stderr, "usage: tile_flow_driver [--no-press] [--turns N] [--claim B] [--shot PATH --shot-after-ms N] -- LINE\n");
+    std::fprintf(
+        stderr,
+        "usage: tile_flow_driver [--no-press] [--turns N] [--claim B] [--shot PATH --shot-after-ms N] -- LINE\n");
     return 2;
   }
   QApplication app(argc, argv);

@@ -52,8 +52,8 @@ TEST(Numbers, LeadingNumberReadsWhatItCan) {
   struct Case {
     const char* text;
     double value;
-  } cases[] = {{"12abc", 12}, {"  3.5x", 3.5}, {"-4", -4}, {"abc", 0}, {"", 0},
-               {"1 2 3", 123}, {"&H1F", 31}, {"2.6", 2.6}, {".5", 0.5}, {"1e3", 1000}};
+  } cases[] = {{"12abc", 12},  {"  3.5x", 3.5}, {"-4", -4},   {"abc", 0},  {"", 0},
+               {"1 2 3", 123}, {"&H1F", 31},    {"2.6", 2.6}, {".5", 0.5}, {"1e3", 1000}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.value) << c.text;
 }
 

@@ -161,8 +161,7 @@ TEST_F(QtPicturesTest, AComposedPictureIsPaintedFromItsPiecesAsItWouldBeMade) {
   EXPECT_FALSE(PictureDecoded(below.get())) << "its pieces were taken over";
   EXPECT_TRUE(painted == fromMade);
   ReferenceProvider reference;
-  const plat::PictureRef want =
-      reference.Compose(w, h, reference.Compose(w, h, nullptr, first, "r1"), second, "r2");
+  const plat::PictureRef want = reference.Compose(w, h, reference.Compose(w, h, nullptr, first, "r1"), second, "r2");
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) ASSERT_EQ(frame->PixelAt(x, y), want->PixelAt(x, y)) << x << "," << y;
 }

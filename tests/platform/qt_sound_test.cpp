@@ -40,7 +40,7 @@ struct WaveFormat {
   unsigned channels = 1;
   uint32_t rate = 8000;
   uint32_t samples = 800;  // 0.1 s
-  int extraChunk = 0;  // the size of a LIST chunk before the format (0: none)
+  int extraChunk = 0;      // the size of a LIST chunk before the format (0: none)
 };
 
 // A RIFF wave file: a 440 Hz tone in the given sample format.
@@ -98,8 +98,8 @@ class QtSoundTest : public ::testing::Test {
   }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = dir.path().toStdString() + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
   }
   // The device error of a Play, or "" when it played.

@@ -86,9 +86,15 @@ class QtWindowsTest : public ::testing::Test {
   // Records every mouse handler of a control under its name.
   template <typename C>
   void Track(C& c, const std::string& name) {
-    c.MouseDown = [this, name](int i, const MouseArgs& a) { mouse.push_back({name + ".down", i, a.button, a.shift, a.x, a.y}); };
-    c.MouseUp = [this, name](int i, const MouseArgs& a) { mouse.push_back({name + ".up", i, a.button, a.shift, a.x, a.y}); };
-    c.MouseMove = [this, name](int i, const MouseArgs& a) { mouse.push_back({name + ".move", i, a.button, a.shift, a.x, a.y}); };
+    c.MouseDown = [this, name](int i, const MouseArgs& a) {
+      mouse.push_back({name + ".down", i, a.button, a.shift, a.x, a.y});
+    };
+    c.MouseUp = [this, name](int i, const MouseArgs& a) {
+      mouse.push_back({name + ".up", i, a.button, a.shift, a.x, a.y});
+    };
+    c.MouseMove = [this, name](int i, const MouseArgs& a) {
+      mouse.push_back({name + ".move", i, a.button, a.shift, a.x, a.y});
+    };
     c.Click = [this, name](int i) { mouse.push_back({name + ".click", i, 0, 0, 0, 0}); };
     c.DblClick = [this, name](int i) { mouse.push_back({name + ".dblclick", i, 0, 0, 0, 0}); };
   }
@@ -239,13 +245,25 @@ TEST_F(QtWindowsTest, MouseReachesTheControlUnderThePointerInItsOwnUnits) {
     QPoint at;
     MouseRecord expected;
   } cases[] = {
-      {"tile in a picture box: picture box pixels", Qt::LeftButton, Qt::ShiftModifier, {35, 40},
+      {"tile in a picture box: picture box pixels",
+       Qt::LeftButton,
+       Qt::ShiftModifier,
+       {35, 40},
        {"tile.down", 5, kLeftButton, kShiftMask, 5, 5}},
-      {"image on the form: twips", Qt::RightButton, Qt::ControlModifier, {155, 25},
+      {"image on the form: twips",
+       Qt::RightButton,
+       Qt::ControlModifier,
+       {155, 25},
        {"btn.down", -1, kRightButton, kCtrlMask, 75, 75}},
-      {"picture box's own uncovered area", Qt::MiddleButton, Qt::AltModifier, {100, 100},
+      {"picture box's own uncovered area",
+       Qt::MiddleButton,
+       Qt::AltModifier,
+       {100, 100},
        {"pic.down", -1, kMiddleButton, kAltMask, 80 * 15, 70 * 15}},  // the box's own container: twips
-      {"the form's uncovered area", Qt::LeftButton, Qt::NoModifier, {200, 150},
+      {"the form's uncovered area",
+       Qt::LeftButton,
+       Qt::NoModifier,
+       {200, 150},
        {"form.down", -1, kLeftButton, 0, 3000, 2250}},
   };
   for (const auto& c : cases) {
@@ -350,8 +368,8 @@ TEST_F(QtWindowsTest, TypingIntoATextBoxReachesItsHandlersAndItsText) {
   EXPECT_EQ(box.Text(), "ab");
   EXPECT_EQ(changes, 2);
   QTest::keyClick(edit, Qt::Key_Return);
-  EXPECT_EQ(log, (std::vector<std::string>{"form 65", "box2 65", "form 66", "box2 66", "form 13", "box2 13",
-                                           "press2 13"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"form 65", "box2 65", "form 66", "box2 66", "form 13", "box2 13", "press2 13"}));
 
   // Set by the program: shown, and no second Change comes back from the editor.
   box.SetText("你好");
@@ -423,7 +441,9 @@ TEST_F(QtWindowsTest, ListBoxFollowsTheModelAndReportsSelectionAndClicks) {
   for (const char* s : {"东", "南", "西", "北"}) list.AddItem(s);
   list.SetListIndex(2);
   std::vector<std::string> log;
-  list.SelectionChanged = [&](int i) { log.push_back("select" + std::to_string(i) + " " + std::to_string(list.ListIndex())); };
+  list.SelectionChanged = [&](int i) {
+    log.push_back("select" + std::to_string(i) + " " + std::to_string(list.ListIndex()));
+  };
   list.Click = [&](int i) { log.push_back("click" + std::to_string(i)); };
   list.DblClick = [&](int i) { log.push_back("dblclick" + std::to_string(i)); };
   ShowAndExpose(f);
@@ -712,7 +732,10 @@ TEST_F(QtWindowsTest, MessageBoxAsksOnlyWhenSomeoneCanAnswer) {
         seen.title = box->windowTitle();
         seen.text = box->text();
         seen.format = box->textFormat();
-        if (QAbstractButton* b = box->button(button)) b->click(); else box->reject();
+        if (QAbstractButton* b = box->button(button))
+          b->click();
+        else
+          box->reject();
       }
     });
   };

@@ -15,10 +15,10 @@
 #include "data/seat_record.h"
 #include "data/startup_state.h"
 #include "data/wealth_state.h"
+#include "platform/text.h"
+#include "settlement/hand_end_fixture.h"
 #include "settlement/hand_history.h"
 #include "settlement/hand_totals.h"
-#include "settlement/hand_end_fixture.h"
-#include "platform/text.h"
 
 namespace {
 
@@ -36,8 +36,12 @@ TEST_F(HandEndTest, ResultFramesReadSignedAmountsAndHuPoints) {
   const Case cases[] = {
       {"300 as it is", {{16, 0x2C}, {17, 0x01}}, 1, 300},
       {"300 negated by value(1) 0", {{16, 0x2C}, {17, 0x01}}, 0, -300},
-      {"two's complement -300", Join({{16, 0xD4}, {17, 0xFE}}, {{18, 0xFF}, {19, 0xFF}, {20, 0xFF}, {21, 0xFF}, {22, 0xFF}, {23, 0xFF}}), 1, -300},
-      {"-300 negated", Join({{16, 0xD4}, {17, 0xFE}}, {{18, 0xFF}, {19, 0xFF}, {20, 0xFF}, {21, 0xFF}, {22, 0xFF}, {23, 0xFF}}), 0, 300},
+      {"two's complement -300",
+       Join({{16, 0xD4}, {17, 0xFE}}, {{18, 0xFF}, {19, 0xFF}, {20, 0xFF}, {21, 0xFF}, {22, 0xFF}, {23, 0xFF}}), 1,
+       -300},
+      {"-300 negated",
+       Join({{16, 0xD4}, {17, 0xFE}}, {{18, 0xFF}, {19, 0xFF}, {20, 0xFF}, {21, 0xFF}, {22, 0xFF}, {23, 0xFF}}), 0,
+       300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,12 +103,9 @@ TEST_F(HandEndTest, SettlementPairsFillTheirCellsAndSkipItemsOutsideOneToSixteen
     int cell, expected;
   };
   const Case cases[] = {
-      {"200 reads -56", 3, 200, 2, -56},
-      {"128 stays +128", 3, 128, 2, 128},
-      {"255 reads -1", 4, 255, 3, -1},
-      {"item 16 is the last cell", 16, 9, 15, 9},
-      {"item 17 changes nothing", 17, 5, 16, 0},
-      {"item 0 names no cell", 0, 5, 0, 0},
+      {"200 reads -56", 3, 200, 2, -56},         {"128 stays +128", 3, 128, 2, 128},
+      {"255 reads -1", 4, 255, 3, -1},           {"item 16 is the last cell", 16, 9, 15, 9},
+      {"item 17 changes nothing", 17, 5, 16, 0}, {"item 0 names no cell", 0, 5, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -129,9 +130,22 @@ TEST_F(HandEndTest, TheSpecialFrameSignsItsWordsAndReadsTheFinalAmountLevelAndWi
     OpenTable();
     mj::RunningTotal[1] = 1000;
     Items(kSouth, {{2, c.cell1}, {14, 1}, {15, 0}, {17, 0}},
-          Join(Le64(16, 300), {{86, 0x01}, {87, 0x2C}, {24, 0xB8}, {25, 0xDF}, {26, 0xCA}, {27, 0xD6},
-                               {235, 0x41}, {236, 0x42}, {237, 0xC4}, {238, 0xE3},
-                               {40, kNorth}, {44, 1}, {45, 2}, {46, 4}, {47, 8}, {48, 1}}));
+          Join(Le64(16, 300), {{86, 0x01},
+                               {87, 0x2C},
+                               {24, 0xB8},
+                               {25, 0xDF},
+                               {26, 0xCA},
+                               {27, 0xD6},
+                               {235, 0x41},
+                               {236, 0x42},
+                               {237, 0xC4},
+                               {238, 0xE3},
+                               {40, kNorth},
+                               {44, 1},
+                               {45, 2},
+                               {46, 4},
+                               {47, 8},
+                               {48, 1}}));
     EXPECT_EQ(mj::SettlementMatrix(1, 1), c.expected);
     EXPECT_EQ(mj::HandFinal[1], -300) << "byte 13 = 0 makes it negative";
     EXPECT_EQ(mj::RunningTotal[1], 700);
@@ -325,8 +339,13 @@ TEST_F(HandEndTest, TheHandIsSavedAndReloadsLineByLine) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }();
   EXPECT_NE(raw.find("[juNum:1]\r\n"), std::string::npos);
-  EXPECT_NE(raw.find("count( 0 )( 0 )=\xB3\xF5\xCA\xBC\xA3\xBA" "1000\r\n"), std::string::npos) << "GBK, CRLF";
-  EXPECT_NE(raw.find("name( 2 )=\xCD\xE6\xBC\xD2" "2\r\n"), std::string::npos);
+  EXPECT_NE(raw.find("count( 0 )( 0 )=\xB3\xF5\xCA\xBC\xA3\xBA"
+                     "1000\r\n"),
+            std::string::npos)
+      << "GBK, CRLF";
+  EXPECT_NE(raw.find("name( 2 )=\xCD\xE6\xBC\xD2"
+                     "2\r\n"),
+            std::string::npos);
 }
 
 TEST_F(HandEndTest, AnUnknownHandOrADamagedCountLoadsNothingFromThereOn) {

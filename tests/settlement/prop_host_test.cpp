@@ -229,12 +229,12 @@ TEST_F(PropHostTest, ThePumpCarriesOutEachKindUnderItsCondition) {
   frame[3] = 45;
   plugin->outputs = {
       Output{0, "道具系统已启动", {}, {}, {}},
-      Output{0, "", {}, {}, {}},                                  // empty: nothing
+      Output{0, "", {}, {}, {}},  // empty: nothing
       Output{1, "tip", {}, {300, 30, 100, 200}, {500, 6, 12, 0xFF, 2}},
-      Output{1, "no geometry", {}, {1, 2, 3}, {}},                // ignored
+      Output{1, "no geometry", {}, {1, 2, 3}, {}},  // ignored
       Output{2, "", frame, {}, {}},
-      Output{2, "", std::vector<uint8_t>(100, 1), {}, {}},       // not a whole frame
-      Output{4, "99999999999", {}, {}, {}},                      // beyond 16 bits: ignored
+      Output{2, "", std::vector<uint8_t>(100, 1), {}, {}},  // not a whole frame
+      Output{4, "99999999999", {}, {}, {}},                 // beyond 16 bits: ignored
       Output{7, "x", {}, {}, {}},
   };
   const int32_t before = SendWritePos;
@@ -485,8 +485,8 @@ TEST_F(ChestShowTest, TheGoldCountsUpInItsTicksThenShowsTheFinalLine) {
     if (seen.empty() || seen.back() != Label()) seen.push_back(Label());
   }
   std::vector<std::string> expected;
-  for (int v = 0; v <= 800; v += 100) expected.push_back("名字" + std::string(4 - std::to_string(v).size(), ' ') +
-                                                          std::to_string(v) + "金币");
+  for (int v = 0; v <= 800; v += 100)
+    expected.push_back("名字" + std::string(4 - std::to_string(v).size(), ' ') + std::to_string(v) + "金币");
   expected.push_back("名字1000金币");
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(totals, 1);

@@ -85,7 +85,7 @@ TEST_F(SettlementSheetTest, OpeningLinesAndHandTypes) {
 
 TEST_F(SettlementSheetTest, DealerDiscarderAndSelfDrawLines) {
   Dealer(0);
-  mj::SettlementMatrix(2, 0) = 1;   // the top seat won on the left seat's discard
+  mj::SettlementMatrix(2, 0) = 1;  // the top seat won on the left seat's discard
   mj::SettlementMatrix(1, 6) = 1;
   mj::ShowSettlementDetail();
   EXPECT_EQ(mj::Score().State[0].List(3), "         庄家 x2");

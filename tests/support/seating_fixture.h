@@ -110,14 +110,13 @@ class SeatingFixture : public TableClientFixture {
     f.Fill(0);
     f[3] = static_cast<uint8_t>(code);
     f[6] = static_cast<uint8_t>(seat);
-    for (std::size_t i = 0; i < values.size() && i < 4; ++i) f[9 + 2 * static_cast<long long>(i)] = static_cast<uint8_t>(values[i]);
+    for (std::size_t i = 0; i < values.size() && i < 4; ++i)
+      f[9 + 2 * static_cast<long long>(i)] = static_cast<uint8_t>(values[i]);
     return f;
   }
 
   // The source key of the picture an image shows ("GIF/126"), empty for none.
-  static std::string PictureOf(const plat::Image& image) {
-    return image.Picture() ? image.Picture()->Source() : "";
-  }
+  static std::string PictureOf(const plat::Image& image) { return image.Picture() ? image.Picture()->Source() : ""; }
   static std::string Gif(int id) { return "GIF/" + std::to_string(id); }
 
   std::unique_ptr<FakePictures> pictures;

@@ -42,8 +42,8 @@ class TableClientFixture : public GameFixture {
     GameFixture::SetUp();
     // Short: the lobby window's socket path must fit a socket address.
     static int serial = 0;
-    runtime_ = std::filesystem::temp_directory_path() /
-               ("mjc-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
+    runtime_ =
+        std::filesystem::temp_directory_path() / ("mjc-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
     std::filesystem::create_directories(runtime_);
     setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
     plat::InstallWindowSystem(&screen);
@@ -94,8 +94,8 @@ class TableClientFixture : public GameFixture {
 
 // A player line of 15 fields with the given replacements (1-based field numbers).
 inline std::string PlayerLine(std::vector<std::pair<int, std::string>> changes = {}) {
-  std::vector<std::string> f = {"alice", "secret", "127.0.0.1", "7000", "北京", "0", "", "0", "",
-                                "",      "0",      "lobby",     "caption", "0", "0"};
+  std::vector<std::string> f = {"alice", "secret", "127.0.0.1", "7000",  "北京",    "0", "", "0",
+                                "",      "",       "0",         "lobby", "caption", "0", "0"};
   for (auto& [n, v] : changes) f[static_cast<std::size_t>(n - 1)] = v;
   std::string line;
   for (auto& v : f) line += v + "$";

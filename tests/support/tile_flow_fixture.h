@@ -93,8 +93,7 @@ inline void TileFlowFixture::GiveOwnHand(std::initializer_list<int> tiles) {
     own.Slot[v].state = mj::kSlotConcealed;
     own.Slot[v].tile = t;
     own.Slot[v].image = mj::WallHead;
-    form->MJ_Image[mj::WallHead].Move(own.HandX + v * mj::UnitSizeX[0], own.HandY, mj::UnitSizeX[0],
-                                      mj::UnitSizeY[0]);
+    form->MJ_Image[mj::WallHead].Move(own.HandX + v * mj::UnitSizeX[0], own.HandY, mj::UnitSizeX[0], mj::UnitSizeY[0]);
     form->MJ_Image[mj::WallHead].SetVisible(true);
     mj::WallHead = mj::WallHead + 1;
     ++v;

@@ -25,9 +25,8 @@ void VirtualEventBackend::ProcessPendingEvents() {
       ++it;
     }
   }
-  std::sort(ready.begin(), ready.end(), [](const Event& a, const Event& b) {
-    return a.at != b.at ? a.at < b.at : a.seq < b.seq;
-  });
+  std::sort(ready.begin(), ready.end(),
+            [](const Event& a, const Event& b) { return a.at != b.at ? a.at < b.at : a.seq < b.seq; });
   for (auto& e : ready) plat::RunHandler(e.run);
   for (std::size_t i = 0; i < watched_.size(); ++i) {
     pollfd p{watched_[i]->fd, POLLIN, 0};
@@ -121,8 +120,7 @@ std::vector<uint8_t> MemorySocket::TakeSent() {
 
 void RecordingSound::Play(const std::string& path, bool loop) {
   calls.push_back({"play", path, loop, 0});
-  if (failAll || failOn.count(path))
-    throw plat::RuntimeError(plat::ErrorCode::DeviceError, "cannot play " + path);
+  if (failAll || failOn.count(path)) throw plat::RuntimeError(plat::ErrorCode::DeviceError, "cannot play " + path);
 }
 
 // --------------------------------------------------------- PlatformFixture

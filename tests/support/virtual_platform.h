@@ -7,8 +7,8 @@
 
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,8 +79,8 @@ class MemorySocket : public plat::SocketBackend {
   void Send(const uint8_t* data, std::size_t n) override;
 
   // The peer's side.
-  void Accept();             // a pending connect succeeds
-  void Refuse();             // a pending connect fails (state 9)
+  void Accept();                                     // a pending connect succeeds
+  void Refuse();                                     // a pending connect fails (state 9)
   void PeerSend(const std::vector<uint8_t>& bytes);  // arrives as one DataArrival
   void PeerClose();
   std::vector<uint8_t> TakeSent();

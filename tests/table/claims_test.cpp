@@ -9,10 +9,10 @@
 #include "connection/frame_codec.h"
 #include "data/claim_state.h"
 #include "data/scheduler_channels.h"
+#include "support/tile_flow_fixture.h"
 #include "table/hand_sort.h"
 #include "table/operation_broadcast.h"
 #include "table/own_melds.h"
-#include "support/tile_flow_fixture.h"
 
 namespace {
 
@@ -104,8 +104,8 @@ TEST_F(ClaimsTest, ChiOptionsComeFromTheSortedRunOfTheClaimedSuit) {
     if (c.sentAtOnce) {
       const mj::SeatRec& own = mj::SeatRecord[0];
       ASSERT_EQ(queued.size(), 1u);
-      EXPECT_EQ(queued[0], (Request{7, 4, Named(own.Slot[c.slots[0]].tile), Named(own.Slot[c.slots[1]].tile),
-                                    Named(c.tile)}));
+      EXPECT_EQ(queued[0],
+                (Request{7, 4, Named(own.Slot[c.slots[0]].tile), Named(own.Slot[c.slots[1]].tile), Named(c.tile)}));
       EXPECT_FALSE(form->Operation[0].Visible());
       EXPECT_EQ(mj::Countdown, 9) << "the clock is left to the button";
       for (int i = 0; i <= 5; ++i) EXPECT_FALSE(form->Chi[i].Visible());
@@ -192,13 +192,25 @@ TEST_F(ClaimsTest, GangOptionsAreSentAtOnceWhenThereIsOneAndShownWhenThereAreSev
     std::vector<int> options;       // shown
   };
   const Case cases[] = {
-      {"three 5条 and the exposed gang", 0x10, {Tong(1), Tiao(5), Tiao(5), Tiao(5)}, 0,
-       {{7, 16, 0x2025, 0x2025, 0x2025}}, {}},
-      {"bits 32 and 64 with only a concealed gang", 0x60,
-       {Tong(1), Wan(2), Wan(2), Wan(2), Wan(2), Tiao(3)}, 0, {{7, 32, 0x2042, 0x2042, 0x2042}}, {}},
+      {"three 5条 and the exposed gang",
+       0x10,
+       {Tong(1), Tiao(5), Tiao(5), Tiao(5)},
+       0,
+       {{7, 16, 0x2025, 0x2025, 0x2025}},
+       {}},
+      {"bits 32 and 64 with only a concealed gang",
+       0x60,
+       {Tong(1), Wan(2), Wan(2), Wan(2), Wan(2), Tiao(3)},
+       0,
+       {{7, 32, 0x2042, 0x2042, 0x2042}},
+       {}},
       {"the fourth tile of an own peng", 0x40, {Tong(1), Wind(5), Tiao(3)}, Wind(5), {{7, 64, 0, 0, 0x2015}}, {}},
-      {"two concealed gangs", 0x20, {Tong(3), Tong(3), Tong(3), Tong(3), Wan(2), Wan(2), Wan(2), Wan(2), Tiao(1)}, 0,
-       {}, {4, 8}},
+      {"two concealed gangs",
+       0x20,
+       {Tong(3), Tong(3), Tong(3), Tong(3), Wan(2), Wan(2), Wan(2), Wan(2), Tiao(1)},
+       0,
+       {},
+       {4, 8}},
       {"an added and a concealed gang", 0x60, {Tong(3), Tong(3), Tong(3), Tong(3), Wind(5)}, Wind(5), {}, {11, 7}},
       {"nothing found", 0x20, {Tong(3), Tong(3), Tong(3)}, 0, {}, {}},
   };
@@ -242,9 +254,8 @@ TEST_F(ClaimsTest, AGangRequestFillsTheMeldSlotsWithItsState) {
   mj::SendMingGang(5);
   mj::SendAnGang(5);
   mj::SendHuiTouGang(8);
-  EXPECT_EQ(Queued(), (std::vector<Request>{{7, 16, 0x2025, 0x2025, 0x2025},
-                                            {7, 32, 0x2025, 0x2025, 0x2025},
-                                            {7, 64, 0, 0, 0x2042}}));
+  EXPECT_EQ(Queued(), (std::vector<Request>{
+                          {7, 16, 0x2025, 0x2025, 0x2025}, {7, 32, 0x2025, 0x2025, 0x2025}, {7, 64, 0, 0, 0x2042}}));
   const mj::SeatRec& own = mj::SeatRecord[0];
   EXPECT_EQ(own.Slot[1].state, mj::kSlotAddedGang);
   EXPECT_EQ(own.Slot[1].image, 4);
@@ -304,8 +315,8 @@ TEST_F(OwnMeldTest, TheFirstPengMarksTheTileOfTheSideItCameFrom) {
   };
   for (const Case c : {Case{1, 1}, Case{2, 2}, Case{3, 3}}) {
     SCOPED_TRACE(c.from);
-    Thirteen({Tong(1), Tong(2), Tong(3), Wan(1), Wan(2), Tiao(6), Tiao(6), Tiao(7), Tiao(8), Tiao(9), Wind(1),
-              Wind(2), Wind(3)});
+    Thirteen({Tong(1), Tong(2), Tong(3), Wan(1), Wan(2), Tiao(6), Tiao(6), Tiao(7), Tiao(8), Tiao(9), Wind(1), Wind(2),
+              Wind(3)});
     Discarded(Tiao(6), c.from);
     mj::SendPeng(Tiao(6));
     Broadcast(8, Tiao(6), Tiao(6), Tiao(6));
@@ -347,8 +358,8 @@ TEST_F(OwnMeldTest, AChiShowsItsThreeFacesInTheBroadcastsOrder) {
 }
 
 TEST_F(OwnMeldTest, AnExposedGangRaisesTheClaimedTileOverTheMiddleOne) {
-  Thirteen({Tong(1), Tong(2), Tong(3), Wan(1), Tiao(5), Tiao(5), Tiao(5), Tiao(7), Tiao(8), Tiao(9), Wind(1),
-            Wind(2), Wind(3)});
+  Thirteen({Tong(1), Tong(2), Tong(3), Wan(1), Tiao(5), Tiao(5), Tiao(5), Tiao(7), Tiao(8), Tiao(9), Wind(1), Wind(2),
+            Wind(3)});
   Discarded(Tiao(5), 2);
   mj::OperationFlags = 0x10;
   mj::OfferGangChoices();
@@ -381,8 +392,8 @@ TEST_F(OwnMeldTest, AConcealedGangFromFourteenTilesLiesFaceDownWithOneFaceOnTop)
 }
 
 TEST_F(OwnMeldTest, AnAddedGangLaysTheTileOnThePengAndTakesItOutOfTheHand) {
-  Thirteen({Tong(1), Tong(2), Tong(3), Wan(1), Tiao(5), Tiao(5), Tiao(7), Tiao(8), Tiao(9), Wind(1), Wind(2),
-            Wind(3), Tong(9)});
+  Thirteen({Tong(1), Tong(2), Tong(3), Wan(1), Tiao(5), Tiao(5), Tiao(7), Tiao(8), Tiao(9), Wind(1), Wind(2), Wind(3),
+            Tong(9)});
   Discarded(Tiao(5), 1);
   mj::SendPeng(Tiao(5));
   Broadcast(8, Tiao(5), Tiao(5), Tiao(5));

@@ -56,11 +56,13 @@ TEST_F(HandSetupTest, DiceRollTheRollingPicturesThenShowTheFacesWithZeroAsOne) {
     std::vector<std::pair<std::string, std::string>> paused;
     const int64_t t0 = loop.NowMs();
     for (int ms = 0; ms < 200; ++ms)
-      loop.Post([&, ms] {
-        const std::string p = PictureOf(form->Sai_Image[0]);
-        if (loop.NowMs() == t0 + ms && form->Sai_Image[0].Visible() && (seen.empty() || seen.back() != p))
-          seen.push_back(p);
-      }, ms);
+      loop.Post(
+          [&, ms] {
+            const std::string p = PictureOf(form->Sai_Image[0]);
+            if (loop.NowMs() == t0 + ms && form->Sai_Image[0].Visible() && (seen.empty() || seen.back() != p))
+              seen.push_back(p);
+          },
+          ms);
     plat::SetRepaintHook([&] { paused.push_back({PictureOf(form->Sai_Image[0]), PictureOf(form->Sai_Image[1])}); });
     sound.calls.clear();
     plat::FixedArray<plat::Int16, 0, 3> dice;
@@ -70,8 +72,7 @@ TEST_F(HandSetupTest, DiceRollTheRollingPicturesThenShowTheFacesWithZeroAsOne) {
     plat::SetRepaintHook(nullptr);
     EXPECT_EQ((std::vector<int>{dice[0], dice[1], dice[2], dice[3]}), (std::vector<int>{1, 3, 5, 1}));
     ASSERT_EQ(static_cast<int>(seen.size()), c.rolls) << "rolls of the first throw";
-    for (const std::string& p : seen)
-      EXPECT_TRUE(p == Gif(mj::DiceGifIds[6]) || p == Gif(mj::DiceGifIds[15])) << p;
+    for (const std::string& p : seen) EXPECT_TRUE(p == Gif(mj::DiceGifIds[6]) || p == Gif(mj::DiceGifIds[15])) << p;
     using Faces = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(paused, (Faces{{Gif(mj::DiceGifIds[0]), Gif(mj::DiceGifIds[2])},
                              {Gif(mj::DiceGifIds[4]), Gif(mj::DiceGifIds[0])}}))

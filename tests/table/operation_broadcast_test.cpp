@@ -160,8 +160,8 @@ TEST_F(OperationBroadcastTest, MeldTilesLieAlongEachSeatsRowAndMarkWhereTheClaim
   };
   // Seen from the claimer: the left seat's discard marks the first tile,
   // the opposite seat's the middle one, the right seat's the last.
-  const Case cases[] = {{1, 2, 2}, {1, 3, 3}, {1, 0, 4}, {2, 3, 2}, {2, 0, 3}, {2, 1, 4}, {3, 0, 2}, {3, 1, 3},
-                        {3, 2, 4}};
+  const Case cases[] = {{1, 2, 2}, {1, 3, 3}, {1, 0, 4}, {2, 3, 2}, {2, 0, 3},
+                        {2, 1, 4}, {3, 0, 2}, {3, 1, 3}, {3, 2, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE("seat " + std::to_string(c.s) + " from " + std::to_string(c.from));
     OpenTable();
@@ -175,9 +175,18 @@ TEST_F(OperationBroadcastTest, MeldTilesLieAlongEachSeatsRowAndMarkWhereTheClaim
       EXPECT_EQ(PictureOf(rec.Slot[j].image), j == c.marked ? 36 * c.s + 8 : Face(c.s, Wan(7))) << j;
       double x = 0, y = 0;
       switch (c.s) {
-        case 1: x = rec.HandX - 5 * j; y = rec.HandY + j * (uy - 17); break;
-        case 2: x = rec.HandX - j * ux; y = rec.HandY; break;
-        default: x = rec.HandX - 5 * j - 10; y = rec.HandY - j * (uy - 17); break;
+        case 1:
+          x = rec.HandX - 5 * j;
+          y = rec.HandY + j * (uy - 17);
+          break;
+        case 2:
+          x = rec.HandX - j * ux;
+          y = rec.HandY;
+          break;
+        default:
+          x = rec.HandX - 5 * j - 10;
+          y = rec.HandY - j * (uy - 17);
+          break;
       }
       EXPECT_DOUBLE_EQ(img.Left(), x) << j;
       EXPECT_DOUBLE_EQ(img.Top(), y) << j;
@@ -236,8 +245,8 @@ TEST_F(OperationBroadcastTest, AnotherSeatsClaimIsAnnouncedAndTheOwnIsNot) {
     int word;  // picture resource; -1 keeps what Words showed
     const char* voice;
   };
-  const Case cases[] = {{4, -1, "01"}, {8, 184, "02"}, {16, 185, "03"}, {32, 186, "06"}, {64, 189, "03"},
-                        {128, 190, "09"}};
+  const Case cases[] = {{4, -1, "01"},   {8, 184, "02"},  {16, 185, "03"},
+                        {32, 186, "06"}, {64, 189, "03"}, {128, 190, "09"}};
   for (const Case& c : cases) {
     for (int s = 0; s <= 3; ++s) {
       SCOPED_TRACE("op " + std::to_string(c.op) + " seat " + std::to_string(s));

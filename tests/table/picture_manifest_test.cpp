@@ -31,22 +31,46 @@ struct Table {
 std::vector<Table> Tables(bool fullScale) {
   return {
       {"ButtonGifIds", [](int i) { return int(mj::ButtonGifIds[i]); }, 20,
-       [fullScale](int i) { return i < 2 ? Size{48, 30} : fullScale ? Size{55, 31} : Size{43, 24}; }},
-      {"MascotGifIds", [](int i) { return int(mj::MascotGifIds[i]); }, 3, [](int) { return Size{82, 80}; }},
+       [fullScale](int i) {
+         return i < 2 ? Size{48, 30} : fullScale ? Size{55, 31} : Size{43, 24};
+       }},
+      {"MascotGifIds", [](int i) { return int(mj::MascotGifIds[i]); }, 3,
+       [](int) {
+         return Size{82, 80};
+       }},
       {"TileGifIds", [](int i) { return int(mj::TileGifIds[i]); }, 180,
        [](int i) {
          static const Size kSets[] = {{50, 58}, {59, 46}, {34, 37}, {59, 46}, {50, 77}};
          return kSets[i / 36];
        }},
       {"ClaimButtonGifIds", [](int i) { return int(mj::ClaimButtonGifIds[i]); }, 18,
-       [](int i) { return i < 15 ? Size{50, 71} : Size{70, 28}; }},
-      {"DiceGifIds", [](int i) { return int(mj::DiceGifIds[i]); }, 16, [](int) { return Size{50, 56}; }},
-      {"ClaimWordGifIds", [](int i) { return int(mj::ClaimWordGifIds[i]); }, 8, [](int) { return Size{49, 49}; }},
-      {"FaceGifIds", [](int i) { return int(mj::FaceGifIds[i]); }, 20, [](int) { return Size{85, 90}; }},
+       [](int i) {
+         return i < 15 ? Size{50, 71} : Size{70, 28};
+       }},
+      {"DiceGifIds", [](int i) { return int(mj::DiceGifIds[i]); }, 16,
+       [](int) {
+         return Size{50, 56};
+       }},
+      {"ClaimWordGifIds", [](int i) { return int(mj::ClaimWordGifIds[i]); }, 8,
+       [](int) {
+         return Size{49, 49};
+       }},
+      {"FaceGifIds", [](int i) { return int(mj::FaceGifIds[i]); }, 20,
+       [](int) {
+         return Size{85, 90};
+       }},
       {"DialogButtonGifIds", [](int i) { return int(mj::DialogButtonGifIds[i]); }, 8,
-       [](int i) { return i < 4 ? Size{64, 26} : Size{70, 29}; }},
-      {"CompassGifIds", [](int i) { return int(mj::CompassGifIds[i]); }, 4, [](int) { return Size{77, 77}; }},
-      {"SmallDiceGifIds", [](int i) { return int(mj::SmallDiceGifIds[i]); }, 6, [](int) { return Size{24, 24}; }},
+       [](int i) {
+         return i < 4 ? Size{64, 26} : Size{70, 29};
+       }},
+      {"CompassGifIds", [](int i) { return int(mj::CompassGifIds[i]); }, 4,
+       [](int) {
+         return Size{77, 77};
+       }},
+      {"SmallDiceGifIds", [](int i) { return int(mj::SmallDiceGifIds[i]); }, 6,
+       [](int) {
+         return Size{24, 24};
+       }},
   };
 }
 
@@ -67,8 +91,8 @@ TEST_F(PictureManifestTest, EveryIdATableNamesIsInTheProgramAtItsDesignSize) {
     for (const Table& t : Tables(scale == 1.0f)) {
       for (int i = 0; i < t.count; ++i) {
         const int id = t.id(i);
-        SCOPED_TRACE(std::string(t.name) + "(" + std::to_string(i) + ") = " + std::to_string(id) +
-                     " at scale " + std::to_string(scale));
+        SCOPED_TRACE(std::string(t.name) + "(" + std::to_string(i) + ") = " + std::to_string(id) + " at scale " +
+                     std::to_string(scale));
         plat::Image target("target");
         if (id == mj::kNoPictureId) {
           EXPECT_FALSE(mj::LoadGifResource(target, id));

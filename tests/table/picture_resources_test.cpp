@@ -23,9 +23,8 @@ TEST_F(PictureTablesTest, FunctionButtonsTakeTheSmallPicturesBelowFullScaleExcep
     int id;
   };
   const Case cases[] = {
-      {1.0f, 0, 101},      {1.0f, 1, 102},      {1.0f, 2, 103},      {1.0f, 6, 107},
-      {1.0f, 19, 120},     {0.78125f, 0, 101},  {0.78125f, 1, 102},  {0.78125f, 2, 381},
-      {0.78125f, 6, 385},  {0.78125f, 19, 398},
+      {1.0f, 0, 101},     {1.0f, 1, 102},     {1.0f, 2, 103},     {1.0f, 6, 107},     {1.0f, 19, 120},
+      {0.78125f, 0, 101}, {0.78125f, 1, 102}, {0.78125f, 2, 381}, {0.78125f, 6, 385}, {0.78125f, 19, 398},
   };
   for (const Case& c : cases) {
     mj::ScaleX = mj::ScaleY = c.scale;
@@ -86,13 +85,13 @@ TEST_F(PictureTablesTest, TilePictureIndexBySetSuitAndRank) {
     int set, suitBit, rank, index, id;
   };
   const Case cases[] = {
-      {0, 1, 1, 0, 201},     // east wind, own lying
-      {0, 1, 7, 6, 207},     // white dragon
-      {0, 2, 1, 9, 210},     // 1 条
-      {2, 4, 7, 96, 297},    // 7 万, top seat
-      {1, 8, 9, 71, 272},    // 9 筒, left seat
-      {3, 1, 4, 111, 312},   // north wind, right seat
-      {4, 8, 9, 179, 380},   // 9 筒, own standing
+      {0, 1, 1, 0, 201},    // east wind, own lying
+      {0, 1, 7, 6, 207},    // white dragon
+      {0, 2, 1, 9, 210},    // 1 条
+      {2, 4, 7, 96, 297},   // 7 万, top seat
+      {1, 8, 9, 71, 272},   // 9 筒, left seat
+      {3, 1, 4, 111, 312},  // north wind, right seat
+      {4, 8, 9, 179, 380},  // 9 筒, own standing
   };
   for (const Case& c : cases) {
     const int index = mj::TilePictureIndex(c.set, c.suitBit, c.rank);
@@ -107,9 +106,8 @@ TEST(TileNameTest, HonourNamesAndSuitedNumbers) {
     const char* name;
   };
   const Case cases[] = {
-      {1, 1, "东风"}, {4, 1, "北风"}, {5, 1, "红中"}, {6, 1, "发财"}, {7, 1, "白板"},
-      {0, 1, ""},     {8, 1, ""},     {3, 2, "3条"},  {3, 4, "3万"},  {9, 8, "9筒"},
-      {12, 4, "12万"}, {3, 3, ""},    {3, 0, ""},     {3, 16, ""},
+      {1, 1, "东风"}, {4, 1, "北风"}, {5, 1, "红中"}, {6, 1, "发财"},  {7, 1, "白板"}, {0, 1, ""}, {8, 1, ""},
+      {3, 2, "3条"},  {3, 4, "3万"},  {9, 8, "9筒"},  {12, 4, "12万"}, {3, 3, ""},     {3, 0, ""}, {3, 16, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(mj::TileName(c.rank, c.suitBit), c.name) << c.rank << "/" << c.suitBit;
 }
@@ -133,9 +131,7 @@ class TilePictureTest : public testsupport::TableClientFixture {
     pictures.reset();
     TableClientFixture::TearDown();
   }
-  static std::string SourceOf(const plat::Image& image) {
-    return image.Picture() ? image.Picture()->Source() : "none";
-  }
+  static std::string SourceOf(const plat::Image& image) { return image.Picture() ? image.Picture()->Source() : "none"; }
   std::unique_ptr<testsupport::FakePictures> pictures;
 };
 

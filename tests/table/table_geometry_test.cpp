@@ -74,21 +74,21 @@ TEST_F(TableGeometryTest, WallTilesAndSeatOriginsAtBothScales) {
        {36, 48, 30, 48},
        {50, 35, 36, 35},
        {
-           {0, {809, 476, 36, 50}},       // bottom wall, stack 0, upper
-           {1, {809, 498, 36, 50}},       // ... its lower tile
-           {32, {233, 476, 36, 50}},      // bottom wall, stack 16
+           {0, {809, 476, 36, 50}},   // bottom wall, stack 0, upper
+           {1, {809, 498, 36, 50}},   // ... its lower tile
+           {32, {233, 476, 36, 50}},  // bottom wall, stack 16
            {33, {233, 498, 36, 50}},
-           {34, {164, 476, 48, 35}},      // left wall, stack 0
+           {34, {164, 476, 48, 35}},  // left wall, stack 0
            {35, {164, 496, 48, 35}},
-           {66, {228, 236, 48, 35}},      // left wall, stack 16
+           {66, {228, 236, 48, 35}},  // left wall, stack 16
            {67, {228, 256, 48, 35}},
-           {68, {236, 192, 30, 36}},      // top wall, stack 0
+           {68, {236, 192, 30, 36}},  // top wall, stack 0
            {69, {236, 208, 30, 36}},
-           {100, {716, 192, 30, 36}},     // top wall, stack 16
+           {100, {716, 192, 30, 36}},  // top wall, stack 16
            {101, {716, 208, 30, 36}},
-           {102, {748, 192, 48, 35}},     // right wall, stack 0
+           {102, {748, 192, 48, 35}},  // right wall, stack 0
            {103, {748, 212, 48, 35}},
-           {134, {812, 432, 48, 35}},     // right wall, stack 16
+           {134, {812, 432, 48, 35}},  // right wall, stack 16
            {135, {812, 452, 48, 35}},
        },
        {{19, 564, 358, 438}, {163, 192, 287, 238}, {842, 122, 635, 238}, {942, 560, 758, 438}}},
@@ -194,9 +194,8 @@ TEST_F(TableGeometryTest, TheLayoutIsRebuiltFromScratchEveryTime) {
 TEST_F(TableGeometryTest, ClearTableHidesTheHandsPicturesAndKeepsTheHandsRecords) {
   Open(1.0f);
   for (int i = 0; i <= 135; ++i) form->MJ_Image[i].SetVisible(true);
-  std::vector<plat::Control*> shown = {&form->Time_Img, &form->Number, &form->ZhiNan, &form->Host,
-                                       &form->Zhuang,   &form->Words,  &form->imgBeishu, &form->LbProp,
-                                       &form->lblDifen};
+  std::vector<plat::Control*> shown = {&form->Time_Img, &form->Number,    &form->ZhiNan, &form->Host,    &form->Zhuang,
+                                       &form->Words,    &form->imgBeishu, &form->LbProp, &form->lblDifen};
   for (int i = 0; i <= 4; ++i) shown.push_back(&form->Operation[i]);
   for (int i = 0; i <= 2; ++i) shown.push_back(&form->Speak[i]);
   for (int i = 0; i <= 5; ++i) shown.push_back(&form->Chi[i]);

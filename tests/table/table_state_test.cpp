@@ -10,9 +10,9 @@
 
 #include "data/player_info.h"
 #include "data/table_state.h"
+#include "support/tile_flow_fixture.h"
 #include "table/side_discards.h"
 #include "table/tile_flow.h"
-#include "support/tile_flow_fixture.h"
 
 namespace {
 
@@ -223,8 +223,13 @@ TEST_F(TableStateTest, SetAsideTilesAndMeldsByTheirRules) {
     int concealed;
   };
   const Case cases[] = {
-      {"two adjacent red dragons are both set aside", Tiao(9), Exposed({kRed, kRed, Wan(1), Wan(1), Wan(1)}), 2, 0,
-       {3, 3, 3}, 0},
+      {"two adjacent red dragons are both set aside",
+       Tiao(9),
+       Exposed({kRed, kRed, Wan(1), Wan(1), Wan(1)}),
+       2,
+       0,
+       {3, 3, 3},
+       0},
       {"a red dragon as the wild tile is set aside as a red dragon", kRed, Exposed({kRed, Tiao(9)}), 1, 0, {0}, 0},
       {"the wild tile", Tiao(9), Exposed({Tiao(9), Tiao(9)}), 0, 2, {}, 0},
       {"a concealed red dragon stays in the hand", Tiao(9), {{kConcealed, kRed}, {kConcealed, Tiao(9)}}, 0, 0, {}, 2},
@@ -421,10 +426,10 @@ TEST_F(PilesTest, EachSeatsPileInRowsOfEightAtBothScales) {
     double dx9, dy9;  // the ninth tile's, which starts the next row or column
   };
   const Case cases[] = {
-      {1.0f, 0, 36, 50, 36, 0, 0, -32},       {1.0f, 1, 48, 35, -5, 18, 43, 0},
-      {1.0f, 2, 30, 36, -30, 0, 0, 22},       {1.0f, 3, 48, 35, -5, -18, -43, 0},
-      {0.78125f, 0, 28, 39, 28, 0, 0, -25},   {0.78125f, 1, 38, 27, -5, 14, 34, 0},
-      {0.78125f, 2, 23, 28, -23, 0, 0, 17},   {0.78125f, 3, 38, 27, -5, -14, -34, 0},
+      {1.0f, 0, 36, 50, 36, 0, 0, -32},     {1.0f, 1, 48, 35, -5, 18, 43, 0},
+      {1.0f, 2, 30, 36, -30, 0, 0, 22},     {1.0f, 3, 48, 35, -5, -18, -43, 0},
+      {0.78125f, 0, 28, 39, 28, 0, 0, -25}, {0.78125f, 1, 38, 27, -5, 14, 34, 0},
+      {0.78125f, 2, 23, 28, -23, 0, 0, 17}, {0.78125f, 3, 38, 27, -5, -14, -34, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.scale) + " seat " + std::to_string(c.seat));

@@ -45,8 +45,7 @@ class TileFlowTest : public TileFlowFixture {
   std::vector<Frame> Queued() {
     std::vector<Frame> out;
     mj::MessageFrame f;
-    while (mj::TakeQueuedFrame(f))
-      out.push_back({f[3], f[8] << 8 | f[9], f[14] << 8 | f[15], f[259], f[260]});
+    while (mj::TakeQueuedFrame(f)) out.push_back({f[3], f[8] << 8 | f[9], f[14] << 8 | f[15], f[259], f[260]});
     return out;
   }
 };
@@ -186,10 +185,22 @@ TEST_F(TileFlowTest, DrawnTilesStandApartAfterTheDealFromTheTailAndAsAnotherSeat
     const double w = mj::UnitSizeX[c.relative];
     double x = 0, y = 0;
     switch (c.relative) {
-      case 0: x = rec.HandX + v * w; y = rec.HandY; break;
-      case 1: x = rec.HandX - 5 * v; y = rec.HandY + v * w / 2; break;
-      case 2: x = rec.HandX - v * w; y = rec.HandY; break;
-      default: x = rec.HandX - 5 * (v + 1); y = rec.HandY - (v + 1) * w / 2; break;
+      case 0:
+        x = rec.HandX + v * w;
+        y = rec.HandY;
+        break;
+      case 1:
+        x = rec.HandX - 5 * v;
+        y = rec.HandY + v * w / 2;
+        break;
+      case 2:
+        x = rec.HandX - v * w;
+        y = rec.HandY;
+        break;
+      default:
+        x = rec.HandX - 5 * (v + 1);
+        y = rec.HandY - (v + 1) * w / 2;
+        break;
     }
     const plat::Image& img = Img(rec.Slot[v].image);
     EXPECT_EQ(img.Left(), x + c.dx);
@@ -396,10 +407,8 @@ TEST_F(TileFlowTest, SortTileArrayOrdersOnlyTheFirstCountElements) {
     int count;
     std::vector<int> out;
   };
-  const Case cases[] = {{5, {131, 72, 35, 17, 21}},
-                        {2, {72, 17, 35, 21, 131}},
-                        {1, {17, 72, 35, 21, 131}},
-                        {0, {17, 72, 35, 21, 131}}};
+  const Case cases[] = {
+      {5, {131, 72, 35, 17, 21}}, {2, {72, 17, 35, 21, 131}}, {1, {17, 72, 35, 21, 131}}, {0, {17, 72, 35, 21, 131}}};
   for (const Case& c : cases) {
     plat::FixedArray<plat::Int16, 0, 4> list;
     const int in[] = {17, 72, 35, 21, 131};

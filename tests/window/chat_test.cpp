@@ -38,7 +38,7 @@ TEST(FilterBannedWords, RemovesEachWordInTurnComparingExactly) {
     const char* out;
   } cases[] = {
       {"你好", "你好"},
-      {"婊子养的东西", "东西"},      // the long word whole, not leaving "养的"
+      {"婊子养的东西", "东西"},  // the long word whole, not leaving "养的"
       {"婊子", ""},
       {"他妈的她妈的它妈的", ""},
       {"shit happens", " happens"},
@@ -107,10 +107,8 @@ TEST_F(ChatFixture, HiddenCodesMatchOnlyExactly) {
     const char* sent;
     int fastMode;  // after the line, starting from 7 (no change)
   } cases[] = {
-      {"kelomivbad", "[VIP]张三说道： 大家好！", -1},
-      {"dabvimolek", "[VIP]张三说道： 玩的真爽！", 0},
-      {"Kelomivbad", "[VIP]张三说道： Kelomivbad", 7},
-      {"kelomivbad ", "[VIP]张三说道： kelomivbad ", 7},
+      {"kelomivbad", "[VIP]张三说道： 大家好！", -1},  {"dabvimolek", "[VIP]张三说道： 玩的真爽！", 0},
+      {"Kelomivbad", "[VIP]张三说道： Kelomivbad", 7}, {"kelomivbad ", "[VIP]张三说道： kelomivbad ", 7},
       {"dabvimole", "[VIP]张三说道： dabvimole", 7},
   };
   for (const Case& c : cases) {
@@ -188,11 +186,7 @@ TEST_F(ChatFixture, ChatLogHidesOnAltThenCOnly) {
     std::vector<int> keys;
     bool hidden;
   } cases[] = {
-      {{18, 67}, true},
-      {{67, 18}, true},
-      {{18, 88, 67}, false},
-      {{18, 18, 67}, true},
-      {{67, 67}, false},
+      {{18, 67}, true}, {{67, 18}, true}, {{18, 88, 67}, false}, {{18, 18, 67}, true}, {{67, 67}, false},
   };
   for (const Case& c : cases) {
     mj::TalkForm& talk = mj::Talk();
@@ -227,9 +221,20 @@ TEST(PhraseCount, ReadsTheLeadingNumberRoundedAndBounded) {
   struct Case {
     const char* num;
     int count;
-  } cases[] = {{"3", 3},     {" 12 ", 12}, {"abc", 0},      {"", 0},        {"2.6", 3},
-               {"2.5", 2},   {"3abc", 3},  {"-4", 0},       {"1000", 1000}, {"1001", 1000},
-               {"1e300", 1000}, {"99999999999999999999", 1000}, {"&H10", 16}, {"&H1FFFFFFFF", 1000},
+  } cases[] = {{"3", 3},
+               {" 12 ", 12},
+               {"abc", 0},
+               {"", 0},
+               {"2.6", 3},
+               {"2.5", 2},
+               {"3abc", 3},
+               {"-4", 0},
+               {"1000", 1000},
+               {"1001", 1000},
+               {"1e300", 1000},
+               {"99999999999999999999", 1000},
+               {"&H10", 16},
+               {"&H1FFFFFFFF", 1000},
                {"&HFFFFFFFFFFFFFFFF", 1000}};
   for (const Case& c : cases) EXPECT_EQ(mj::PhraseCount(c.num), c.count) << c.num;
 }
@@ -278,8 +283,8 @@ TEST_F(ChatFixture, PhraseButtonsOpenSwitchAndClose) {
     int button;  // 1 or 2
     bool shown;
     bool list1;
-  } steps[] = {{1, true, true}, {1, false, true}, {1, true, true}, {2, true, false}, {2, false, false},
-               {2, true, false}, {1, true, true}};
+  } steps[] = {{1, true, true},   {1, false, true}, {1, true, true}, {2, true, false},
+               {2, false, false}, {2, true, false}, {1, true, true}};
   form->Move(900, 600);
   mj::Lbchat_Click();  // the chat log is open: a phrase button hides it
   for (const Step& s : steps) {

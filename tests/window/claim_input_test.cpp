@@ -107,8 +107,8 @@ TEST_F(ClaimInputTest, APressCountsOnlyOnAnOfferedButtonWhileTheLinkIsUpAndNoRep
     bool linkUp;
     Log log;
   };
-  const std::vector<int> thirteen = {Tong(1), Tong(2), Tong(3), Wan(3), Wan(4), Tiao(5), Tiao(5), Tiao(5), Tiao(6),
-                                     Tiao(6), Wind(1), Wind(1), Wind(2)};
+  const std::vector<int> thirteen = {Tong(1), Tong(2), Tong(3), Wan(3),  Wan(4),  Tiao(5), Tiao(5),
+                                     Tiao(5), Tiao(6), Tiao(6), Wind(1), Wind(1), Wind(2)};
   std::vector<int> fourteen = thirteen;
   fourteen.push_back(Wind(2));
   const Case cases[] = {
@@ -157,11 +157,11 @@ TEST_F(ClaimInputTest, APassStopsTheClockOnAnotherSeatsDiscardAndLeavesTheOwnTur
     SCOPED_TRACE(ownTurn ? "own turn" : "another seat's discard");
     OpenTable();
     if (ownTurn)
-      GiveOwnHand({Tong(1), Tong(1), Tong(1), Tong(1), Wan(1), Wan(2), Wan(3), Wan(4), Wan(5), Wan(6), Wan(7),
-                   Wan(8), Wan(9), Wind(1)});
+      GiveOwnHand({Tong(1), Tong(1), Tong(1), Tong(1), Wan(1), Wan(2), Wan(3), Wan(4), Wan(5), Wan(6), Wan(7), Wan(8),
+                   Wan(9), Wind(1)});
     else
-      GiveOwnHand({Tong(1), Tong(1), Tong(2), Wan(1), Wan(2), Wan(3), Wan(4), Wan(5), Wan(6), Wan(7), Wan(8), Wan(9),
-                   Wind(1)});
+      GiveOwnHand(
+          {Tong(1), Tong(1), Tong(2), Wan(1), Wan(2), Wan(3), Wan(4), Wan(5), Wan(6), Wan(7), Wan(8), Wan(9), Wind(1)});
     Discarded(Tong(1));
     Prompt(ownTurn ? (32 | 1) : (8 | 1));
     Press(form->Operation[4]);
@@ -180,19 +180,31 @@ TEST_F(ClaimInputTest, APickSendsTheOptionItShowsAndStopsTheClock) {
     const char* what;
     int bits;
     std::vector<int> hand;
-    bool peng;     // an own peng of 红中 in slots 1..3
-    int picture;   // Gang picture pressed
+    bool peng;    // an own peng of 红中 in slots 1..3
+    int picture;  // Gang picture pressed
     Log log;
   };
   // Sorted hands; the exposed gang claims the discarded 5条.
   const Case cases[] = {
-      {"exposed of two", 16 | 32 | 1, {Wan(2), Wan(2), Wan(2), Wan(2), Tiao(5), Tiao(5), Tiao(5)}, false, 0,
+      {"exposed of two",
+       16 | 32 | 1,
+       {Wan(2), Wan(2), Wan(2), Wan(2), Tiao(5), Tiao(5), Tiao(5)},
+       false,
+       0,
        {"voice 03", "op 16"}},
-      {"concealed of two", 16 | 32 | 1, {Wan(2), Wan(2), Wan(2), Wan(2), Tiao(5), Tiao(5), Tiao(5)}, false, 1,
+      {"concealed of two",
+       16 | 32 | 1,
+       {Wan(2), Wan(2), Wan(2), Wan(2), Tiao(5), Tiao(5), Tiao(5)},
+       false,
+       1,
        {"voice 06", "op 32"}},
       {"added of two", 32 | 64 | 1, {Wan(2), Wan(2), Wan(2), Wan(2), Wind(5)}, true, 0, {"voice 03", "op 64"}},
-      {"concealed with the added bit: 03 replaced by 06", 32 | 64 | 1, {Wan(2), Wan(2), Wan(2), Wan(2), Wind(5)},
-       true, 1, {"voice 03", "voice 06", "op 32"}},
+      {"concealed with the added bit: 03 replaced by 06",
+       32 | 64 | 1,
+       {Wan(2), Wan(2), Wan(2), Wan(2), Wind(5)},
+       true,
+       1,
+       {"voice 03", "voice 06", "op 32"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -18,8 +18,8 @@ class HandInputTest : public TileFlowFixture {
  protected:
   // Fourteen tiles in slots 4..17, images 0..13, the newest set apart.
   void FourteenTiles() {
-    GiveOwnHand({Tong(1), Tong(2), Tong(3), Wan(1), Wan(2), Wan(3), Wan(4), Wan(5), Tiao(1), Tiao(2), Tiao(3),
-                 Wind(1), Wind(1), Tong(9)});
+    GiveOwnHand({Tong(1), Tong(2), Tong(3), Wan(1), Wan(2), Wan(3), Wan(4), Wan(5), Tiao(1), Tiao(2), Tiao(3), Wind(1),
+                 Wind(1), Tong(9)});
     Img(13).SetLeft(Img(13).Left() + 24 * mj::ScaleX);
     // The location strip lies below the hand once the layout has placed it.
     form->imgLocation.Move(632 * mj::ScaleX, 654 * mj::ScaleY);
@@ -168,7 +168,8 @@ TEST_F(HandInputTest, NoHoverInWatchModeBeforeTheStartPressOrAboveTheRow) {
     int watch, started;
     double lift;
   };
-  const Case cases[] = {{"watch mode", -1, -1, 0}, {"waiting for the start press", 0, 0, 0}, {"above the row", 0, -1, 11}};
+  const Case cases[] = {
+      {"watch mode", -1, -1, 0}, {"waiting for the start press", 0, 0, 0}, {"above the row", 0, -1, 11}};
   for (const Case& c : cases) {
     Open();
     SCOPED_TRACE(c.what);

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -38,8 +38,8 @@ class IniFileTest : public ::testing::Test {
       if (b == '\n') bytes.push_back('\r');
       bytes.push_back(b);
     }
-    std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   std::vector<uint8_t> RawFile() const {
     std::ifstream in(path_, std::ios::binary);
@@ -89,15 +89,15 @@ TEST_F(IniFileTest, ReadsByTheProfileRules) {
     const char* want;
   } cases[] = {
       {"Phrase1", "num", "3"},
-      {"PHRASE1", "Num", "3"},           // names without case; the first of two keys wins
+      {"PHRASE1", "Num", "3"},                // names without case; the first of two keys wins
       {"  Phrase1 ", " 1 ", "你好，大家好"},  // names and value trimmed
-      {"Phrase1", "2", "a=b"},           // everything after the first "="
+      {"Phrase1", "2", "a=b"},                // everything after the first "="
       {"Phrase1", "empty", ""},
-      {"Phrase1", "late", ""},           // the first of two sections wins
-      {"second", "key", "second"},       // blanks inside the brackets do not count
+      {"Phrase1", "late", ""},      // the first of two sections wins
+      {"second", "key", "second"},  // blanks inside the brackets do not count
       {"Phrase1", "missing", ""},
       {"Nowhere", "num", ""},
-      {"Phrase1", "Key", ""},            // a key of another section
+      {"Phrase1", "Key", ""},  // a key of another section
   };
   for (const Case& c : cases) EXPECT_EQ(ini.GetIniKey(c.section, c.key), c.want) << c.section << "/" << c.key;
 }
@@ -168,7 +168,8 @@ TEST_F(IniFileTest, ANonRegularOrOversizedFileReadsEmptyWithoutBlockingAndIsNotR
       {"a directory", [](const std::string& p) { fs::create_directory(p); }},
       {"a FIFO with no writer", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
       {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
-      {"a 200 MB sparse file", [](const std::string& p) {
+      {"a 200 MB sparse file",
+       [](const std::string& p) {
          { std::ofstream(p) << "[s]\r\nk=v\r\n"; }
          fs::resize_file(p, 200u << 20);
        }},

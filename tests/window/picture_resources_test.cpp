@@ -18,9 +18,7 @@
 namespace {
 
 QImage Gif(int id) { return QImage(QStringLiteral(":/res/GIF/%1").arg(id)); }
-QImage Design(const char* name) {
-  return QImage(QStringLiteral(":/res/DESIGN/%1").arg(QString::fromLatin1(name)));
-}
+QImage Design(const char* name) { return QImage(QStringLiteral(":/res/DESIGN/%1").arg(QString::fromLatin1(name))); }
 
 struct IdRange {
   int first;
@@ -140,12 +138,11 @@ struct TileSample {
 TEST(PictureResources, TilePicturesFollowTheIndexRule) {
   // id = 201 + 36 * set + 9 * BitIndex(suit bit) + rank - 1.
   const std::vector<TileSample> faces = {
-      {0, 1, 1, 201},  // east wind, own lying
-      {0, 1, 5, 205},  // red dragon
-      {0, 2, 1, 210},  {1, 2, 1, 246}, {1, 1, 7, 243},
-      {2, 4, 7, 297},  // 7 万 of the top seat
-      {3, 8, 5, 340},  {4, 1, 4, 348},  // north wind standing, the seat-wind draw's face
-      {4, 8, 9, 380},  // 9 筒 standing
+      {0, 1, 1, 201},                                                  // east wind, own lying
+      {0, 1, 5, 205},                                                  // red dragon
+      {0, 2, 1, 210}, {1, 2, 1, 246}, {1, 1, 7, 243}, {2, 4, 7, 297},  // 7 万 of the top seat
+      {3, 8, 5, 340}, {4, 1, 4, 348},                                  // north wind standing, the seat-wind draw's face
+      {4, 8, 9, 380},                                                  // 9 筒 standing
   };
   const QSize setSize[5] = {{50, 58}, {59, 46}, {34, 37}, {59, 46}, {50, 77}};
   for (const TileSample& t : faces) {
@@ -207,18 +204,15 @@ struct DesignPicture {
 
 TEST(PictureResources, DesignPicturesLoadAtTheirDesignSizes) {
   const std::vector<DesignPicture> sized = {
-      {"table1024", 1024, 768}, {"table800", 800, 600},    {"ready", 142, 158},
-      {"tile", 52, 59},         {"clock", 81, 38},         {"dealer", 71, 25},
-      {"compass", 77, 77},      {"mascot", 82, 80},        {"dicesign", 80, 29},
-      {"wealthsign", 80, 29},   {"smalldie", 24, 24},      {"die", 20, 20},
-      {"speak0", 112, 112},     {"speak1", 112, 112},      {"speak2", 112, 112},
-      {"shuffle", 185, 35},     {"location", 394, 39},     {"bank", 55, 31},
-      {"balloon0", 174, 92},    {"balloon1", 198, 92},     {"balloon2", 208, 104},
-      {"balloon3", 208, 104},   {"skin", 46, 220},         {"close1", 16, 16},
-      {"close2", 16, 16},       {"close3", 16, 16},        {"min1", 16, 16},
-      {"min2", 16, 16},         {"min3", 16, 16},          {"tilepointer", 32, 32},
-      {"talk", 319, 181},       {"phrases", 320, 180},     {"sound", 220, 330},
-      {"soundcaption0", 91, 35}, {"soundcaption1", 91, 35}, {"soundcaption2", 91, 35},
+      {"table1024", 1024, 768},  {"table800", 800, 600},    {"ready", 142, 158},       {"tile", 52, 59},
+      {"clock", 81, 38},         {"dealer", 71, 25},        {"compass", 77, 77},       {"mascot", 82, 80},
+      {"dicesign", 80, 29},      {"wealthsign", 80, 29},    {"smalldie", 24, 24},      {"die", 20, 20},
+      {"speak0", 112, 112},      {"speak1", 112, 112},      {"speak2", 112, 112},      {"shuffle", 185, 35},
+      {"location", 394, 39},     {"bank", 55, 31},          {"balloon0", 174, 92},     {"balloon1", 198, 92},
+      {"balloon2", 208, 104},    {"balloon3", 208, 104},    {"skin", 46, 220},         {"close1", 16, 16},
+      {"close2", 16, 16},        {"close3", 16, 16},        {"min1", 16, 16},          {"min2", 16, 16},
+      {"min3", 16, 16},          {"tilepointer", 32, 32},   {"talk", 319, 181},        {"phrases", 320, 180},
+      {"sound", 220, 330},       {"soundcaption0", 91, 35}, {"soundcaption1", 91, 35}, {"soundcaption2", 91, 35},
       {"soundcaption3", 91, 35}, {"score", 647, 471},       {"hero", 655, 454},
   };
   for (const DesignPicture& d : sized) {
@@ -273,8 +267,8 @@ TEST(PictureResources, BalloonWindowsHaveACleanKeyColourOutside) {
           ++outside;
           continue;
         }
-        const int d = std::abs(qRed(c) - qRed(key)) + std::abs(qGreen(c) - qGreen(key)) +
-                      std::abs(qBlue(c) - qBlue(key));
+        const int d =
+            std::abs(qRed(c) - qRed(key)) + std::abs(qGreen(c) - qGreen(key)) + std::abs(qBlue(c) - qBlue(key));
         ASSERT_GT(d, 150) << "fringe pixel at " << x << "," << y;
       }
     }
@@ -291,10 +285,10 @@ TEST(PictureResources, SkinEdgePiecesStretchCleanly) {
     bool horizontal;  // stretched left to right
   };
   const Piece pieces[] = {
-      {8, 0, 8, 20, true},     // top edge (120, 0) 120 x 300 twips
-      {8, 212, 8, 8, true},    // bottom edge (120, 3180) 120 x 120
-      {0, 20, 8, 192, false},  // left edge (0, 300) 120 x 2880
-      {38, 20, 8, 192, false}, // right edge (570, 300)
+      {8, 0, 8, 20, true},      // top edge (120, 0) 120 x 300 twips
+      {8, 212, 8, 8, true},     // bottom edge (120, 3180) 120 x 120
+      {0, 20, 8, 192, false},   // left edge (0, 300) 120 x 2880
+      {38, 20, 8, 192, false},  // right edge (570, 300)
   };
   for (const Piece& p : pieces) {
     SCOPED_TRACE(testing::Message() << "piece at " << p.left << "," << p.top);

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "support/table_client_fixture.h"
 #include "data/hand_state.h"
 #include "data/player_info.h"
+#include "data/prop_state.h"
 #include "data/scheduler_channels.h"
 #include "data/seating_state.h"
 #include "data/sound_options.h"
-#include "platform/window_messages.h"
-#include "data/prop_state.h"
 #include "platform/event_loop.h"
+#include "platform/window_messages.h"
 #include "support/fake_pictures.h"
 #include "support/scripted_prop_component.h"
+#include "support/table_client_fixture.h"
 #include "window/quit_dialog.h"
 #include "window/sound_settings.h"
 #include "window/table_input.h"
@@ -120,10 +120,12 @@ TEST_F(SideWindowTest, ConfirmWithoutALobbyWindowEndsTheProcessAfterTheReset) {
 TEST_F(SideWindowTest, TheBossKeyOfPic2DuringTheWaitsClosesTheDialogOnceTheConfirmEnds) {
   mj::ToggleQuitDialog();
   mj::ExitForm& d = mj::frmExit();
-  loop.Post([this] {
-    form->SetFocused(&form->Pic2);
-    form->DeliverKeyDown(mj::kKeyF1, 0);
-  }, 100);
+  loop.Post(
+      [this] {
+        form->SetFocused(&form->Pic2);
+        form->DeliverKeyDown(mj::kKeyF1, 0);
+      },
+      100);
   Press(d.pbCloseMe);
   EXPECT_EQ(QuitFrames(), 1);
   loop.Advance(10);
@@ -169,9 +171,11 @@ TEST_F(SideWindowTest, ConfirmTellsARunningPluginFirstAndWaitsAQuarterSecond) {
   const int64_t start = plat::NowMs();
   // The quit frame's arrival time, seen by polling the peer during the waits.
   for (int ms = 10; ms <= 600; ms += 10)
-    loop.Post([this, &sentAt] {
-      if (sentAt < 0 && QuitFrames() > 0) sentAt = plat::NowMs();
-    }, ms);
+    loop.Post(
+        [this, &sentAt] {
+          if (sentAt < 0 && QuitFrames() > 0) sentAt = plat::NowMs();
+        },
+        ms);
   Press(mj::frmExit().pbCloseMe);
   EXPECT_EQ(plugin->Count("UpdataMyProp"), 1);
   EXPECT_EQ(plugin->toldAt, start);
@@ -245,7 +249,9 @@ TEST_F(SideWindowTest, CancelRestoresTheOptionsAsTheyWereWhenTheRoundBegan) {
     const char* what;
     std::vector<int> clicks;
   } cases[] = {
-      {"nothing", {}}, {"function sounds once", {2}}, {"function sounds twice", {2, 2}},
+      {"nothing", {}},
+      {"function sounds once", {2}},
+      {"function sounds twice", {2, 2}},
       {"every toggle", {0, 1, 2, 3}},
   };
   for (const Case& c : cases) {

@@ -98,8 +98,8 @@ TEST_F(SkinFrameTest, TheScreenDecidesWhichPartsOfTheFrameShow) {
     bool painted, sides, title;
   };
   const Case cases[] = {
-      {800, 600, false, false, false},   {1024, 768, false, false, false}, {1280, 768, true, true, false},
-      {1024, 1024, true, false, true},   {1280, 1024, true, true, true},
+      {800, 600, false, false, false}, {1024, 768, false, false, false}, {1280, 768, true, true, false},
+      {1024, 1024, true, false, true}, {1280, 1024, true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -110,8 +110,8 @@ TEST_F(SkinFrameTest, TheScreenDecidesWhichPartsOfTheFrameShow) {
     EXPECT_EQ(Uncovered(3, hPx / 2), c.sides);
     EXPECT_EQ(Uncovered(wPx - 3, hPx / 2), c.sides);
     EXPECT_EQ(Uncovered(wPx / 2, 3), c.title);
-    for (const plat::Control* strip : std::initializer_list<const plat::Control*>{
-             &form->ImgClose[0], &form->ImgMin[0], &form->lcaption, &form->LbMove})
+    for (const plat::Control* strip : std::initializer_list<const plat::Control*>{&form->ImgClose[0], &form->ImgMin[0],
+                                                                                  &form->lcaption, &form->LbMove})
       EXPECT_EQ(Uncovered(*strip), c.title) << strip->Name();
     if (!c.painted) continue;
     // The painting covers the whole window: the pieces along the sides where
@@ -125,9 +125,14 @@ TEST_F(SkinFrameTest, TheScreenDecidesWhichPartsOfTheFrameShow) {
       int sxLo, sxHi, syLo, syHi;  // the skin area it must come from
     };
     const Spot spots[] = {
-        {3, 3, 0, 8, 0, 20},           {midX, 3, 8, 16, 0, 20},       {right, 3, 38, 46, 0, 20},
-        {3, midY, 0, 8, 20, 212},      {right, midY, 38, 46, 20, 212}, {3, bottom, 0, 8, 212, 220},
-        {midX, bottom, 8, 16, 212, 220}, {right, bottom, 38, 46, 212, 220},
+        {3, 3, 0, 8, 0, 20},
+        {midX, 3, 8, 16, 0, 20},
+        {right, 3, 38, 46, 0, 20},
+        {3, midY, 0, 8, 20, 212},
+        {right, midY, 38, 46, 20, 212},
+        {3, bottom, 0, 8, 212, 220},
+        {midX, bottom, 8, 16, 212, 220},
+        {right, bottom, 38, 46, 212, 220},
     };
     for (const Spot& s : spots) {
       const SkinPixel p = SourceOf(frame, s.x, s.y);

@@ -107,8 +107,7 @@ TEST_F(SoundEngineTest, EffectSoundsPlayOnceAtFullVolumeOnlyWhileFunctionSoundsI
   for (int n = kSoundDiscard; n <= kSoundCountdown; ++n) {
     sound.calls.clear();
     PlayEffectSound(n);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"play " + kMusic + files[n - 2] + " once", "volume 0"}))
-        << n;
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"play " + kMusic + files[n - 2] + " once", "volume 0"})) << n;
   }
   sound.calls.clear();
   FunctionSounds = 0;
@@ -131,7 +130,7 @@ TEST_F(SoundEngineTest, VoiceFileNamesFollowTheRule) {
       {Voice("27", "20", 0, 2), kVoiceConcealedGang, "v27200206.wav"},
       {Voice("00", "30", 1, 3), TileVoiceSuffix(0x49), "v00301389.wav"},  // 9 万
       {Voice("00", "10", 0, 2), TileVoiceSuffix(0x85), "v00100245.wav"},  // 5 筒
-      {Voice("00", "10", 12, 3), kVoiceHu, "v001012309.wav"},            // the sex byte in decimal
+      {Voice("00", "10", 12, 3), kVoiceHu, "v001012309.wav"},             // the sex byte in decimal
   };
   for (const auto& c : cases) EXPECT_EQ(VoiceFile(c.who, c.suffix), kVoices + c.name) << c.name;
 }
@@ -141,10 +140,23 @@ TEST_F(SoundEngineTest, TileVoiceSuffixExchangesTheSuitBitsOfWanAndTong) {
     int tile;
     std::string suffix;
   } cases[] = {
-      {0x11, "11"}, {0x17, "17"}, {0x21, "21"}, {0x29, "29"}, {0x41, "81"},
-      {0x49, "89"}, {0x81, "41"}, {0x85, "45"},
+      {0x11, "11"},
+      {0x17, "17"},
+      {0x21, "21"},
+      {0x29, "29"},
+      {0x41, "81"},
+      {0x49, "89"},
+      {0x81, "41"},
+      {0x85, "45"},
       // No tile: no voice (never a claim's suffix such as "01").
-      {0x01, ""}, {0x18, ""}, {0x20, ""}, {0x2A, ""}, {0x31, ""}, {0x91, ""}, {-1, ""}, {0x121, ""},
+      {0x01, ""},
+      {0x18, ""},
+      {0x20, ""},
+      {0x2A, ""},
+      {0x31, ""},
+      {0x91, ""},
+      {-1, ""},
+      {0x121, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(TileVoiceSuffix(c.tile), c.suffix) << c.tile;
 }
@@ -212,8 +224,8 @@ TEST_F(SoundEngineTest, LoopFlagAndStopping) {
   for (int flag : {-1, 1, 0}) PlaySound("/s/" + std::to_string(flag) + ".wav", flag, 7);
   StopSound();
   StopSound();  // the buffer stays: stopping again is fine
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"play /s/-1.wav loop", "play /s/1.wav loop",
-                                               "play /s/0.wav once", "stop", "stop"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"play /s/-1.wav loop", "play /s/1.wav loop", "play /s/0.wav once",
+                                               "stop", "stop"}));
   EXPECT_EQ(FunctionSounds, -1);
   StopMusic();
   EXPECT_EQ(sound.calls.size(), 5u);

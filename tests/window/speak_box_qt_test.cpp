@@ -18,9 +18,9 @@
 #include "picture_resources.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_windows.h"
+#include "support/offscreen_app.h"
 #include "window/main_form.h"
 #include "window/speak_box.h"
-#include "support/offscreen_app.h"
 
 namespace {
 

@@ -172,8 +172,7 @@ TEST_F(SpeakBoxTest, NewPhraseRestartsTheFadeAndSeatsFadeIndependently) {
 
 TEST(SetFormAlpha, RefusesValuesOutsideTheByte) {
   plat::Form f("f");
-  for (int alpha : {-1, 256, -2})
-    EXPECT_FALSE(mj::SetFormAlpha(f, alpha)) << alpha;
+  for (int alpha : {-1, 256, -2}) EXPECT_FALSE(mj::SetFormAlpha(f, alpha)) << alpha;
   EXPECT_EQ(f.Opacity(), 255);
   EXPECT_TRUE(mj::SetFormAlpha(f, 0));
   EXPECT_EQ(f.Opacity(), 0);

@@ -48,10 +48,10 @@ TEST_F(StartButtonTest, EachButtonShowsItsNormalAndHoverPicturesAtBothScales) {
     int normal, hover;
   };
   const Case cases[] = {
-      {1.0f, 0, false, 101, 102},       {1.0f, 1, false, 103, 104},       {1.0f, 2, true, 105, 106},
-      {1.0f, 2, false, 107, 108},       {1.0f, 5, false, 113, 114},       {1.0f, 8, false, 119, 120},
-      {0.78125f, 0, false, 101, 102},   {0.78125f, 1, false, 381, 382},   {0.78125f, 2, true, 383, 384},
-      {0.78125f, 2, false, 385, 386},   {0.78125f, 6, false, 393, 394},   {0.78125f, 8, false, 397, 398},
+      {1.0f, 0, false, 101, 102},     {1.0f, 1, false, 103, 104},     {1.0f, 2, true, 105, 106},
+      {1.0f, 2, false, 107, 108},     {1.0f, 5, false, 113, 114},     {1.0f, 8, false, 119, 120},
+      {0.78125f, 0, false, 101, 102}, {0.78125f, 1, false, 381, 382}, {0.78125f, 2, true, 383, 384},
+      {0.78125f, 2, false, 385, 386}, {0.78125f, 6, false, 393, 394}, {0.78125f, 8, false, 397, 398},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "scale " << c.scale << " button " << c.button << " first " << c.beforeFirstHand);

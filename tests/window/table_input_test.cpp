@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "support/table_client_fixture.h"
 #include "data/chat_state.h"
 #include "data/hand_start_state.h"
 #include "data/hand_state.h"
 #include "data/player_info.h"
+#include "data/prop_state.h"
 #include "data/scheduler_channels.h"
 #include "data/startup_state.h"
 #include "data/wealth_state.h"
 #include "platform/window_messages.h"
-#include "data/prop_state.h"
 #include "support/fake_pictures.h"
 #include "support/scripted_prop_component.h"
+#include "support/table_client_fixture.h"
 #include "window/huifu_form.h"
 #include "window/player_card.h"
 #include "window/quit_dialog.h"
@@ -95,8 +95,8 @@ TEST_F(TableInputTest, TheF1KeyOfEachHandlerHidesOrClosesTheSideWindowsMinimises
   // The reply limit starts at 8; the boss key's random limit is 1 here.
   const Case cases[] = {
       {"table area", false, false, Side::Hidden, Side::Hidden, Side::Hidden, Side::Hidden, Side::Hidden, -1, 1},
-      {"table area, key preview", false, true, Side::Hidden, Side::Hidden, Side::Hidden, Side::Closed, Side::Hidden,
-       -1, 1},
+      {"table area, key preview", false, true, Side::Hidden, Side::Hidden, Side::Hidden, Side::Closed, Side::Hidden, -1,
+       1},
       {"Pic2", false, false, Side::Hidden, Side::Hidden, Side::Hidden, Side::Closed, Side::Closed, 0, 0},
       // The message list leaves the phrase panel to the minimised window's own handler.
       {"message list", false, false, Side::Hidden, Side::Hidden, Side::Hidden, Side::Closed, Side::Closed, 0, 0},
@@ -109,10 +109,10 @@ TEST_F(TableInputTest, TheF1KeyOfEachHandlerHidesOrClosesTheSideWindowsMinimises
     mj::ReplyLimit = 8;
     form->SetKeyPreview(c.keyPreview);
     const std::string where = c.where;
-    Focus(where == "Pic2" ? static_cast<plat::Control*>(&form->Pic2)
+    Focus(where == "Pic2"           ? static_cast<plat::Control*>(&form->Pic2)
           : where == "message list" ? static_cast<plat::Control*>(&form->Sysmsg[1])
-          : c.chatFocused ? static_cast<plat::Control*>(&form->Chat)
-                          : nullptr);
+          : c.chatFocused           ? static_cast<plat::Control*>(&form->Chat)
+                                    : nullptr);
     Key(mj::kKeyF1);
     loop.Advance(10);  // a closed window goes once no handler of it runs
     EXPECT_EQ(Of(mj::TalkIfLoaded()), c.talk);
@@ -163,8 +163,8 @@ TEST_F(TableInputTest, AltAndCInEitherOrderWithNothingBetweenOpenTheChatLog) {
     std::vector<int> keys;
     bool opens;
   } cases[] = {
-      {{18, 67}, true},      {{67, 18}, true},     {{18, 65, 67}, false}, {{18, 112, 67}, false},
-      {{18, 27, 67}, true},  // Esc does not count as another key
+      {{18, 67}, true},       {{67, 18}, true},     {{18, 65, 67}, false},
+      {{18, 112, 67}, false}, {{18, 27, 67}, true},  // Esc does not count as another key
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.keys));
@@ -264,8 +264,8 @@ TEST_F(TableInputTest, ThePlayerCardStandsByTheSeatAndTheWindowsSize) {
     float scale;
     double width, height, left, top;
   } cases[] = {
-      {0, 1.0f, 15360, 11520, 0, 0.42 * 11520},  {0, 0.78125f, 12000, 9000, 0, 0.3 * 9000},
-      {1, 1.0f, 15360, 11520, 0, 0.11 * 11520},  {2, 1.0f, 15360, 11520, 5120, 0.11 * 11520},
+      {0, 1.0f, 15360, 11520, 0, 0.42 * 11520},     {0, 0.78125f, 12000, 9000, 0, 0.3 * 9000},
+      {1, 1.0f, 15360, 11520, 0, 0.11 * 11520},     {2, 1.0f, 15360, 11520, 5120, 0.11 * 11520},
       {3, 1.0f, 15360, 11520, 10240, 0.11 * 11520}, {3, 0.78125f, 12001, 9000, 8000, 990},
   };
   for (const Case& c : cases) {

@@ -251,8 +251,8 @@ TEST_F(TableLayoutTest, FlagsAndVisibilityAfterTheLayout) {
         << k;
   }
   for (const plat::Control* hidden : std::initializer_list<const plat::Control*>{
-           &f.ZhiNan, &f.Time_Img, &f.WebBrowser1, &f.imgBeishu, &f.lblDifen, &f.Imgwealth, &f.lbwealth,
-           &f.imgsezi[0], &f.imgsezi[1], &f.lbfont[0], &f.lbfont[1], &f.lbfont[2],
+           &f.ZhiNan, &f.Time_Img, &f.WebBrowser1, &f.imgBeishu, &f.lblDifen, &f.Imgwealth, &f.lbwealth, &f.imgsezi[0],
+           &f.imgsezi[1], &f.lbfont[0], &f.lbfont[1], &f.lbfont[2],
            // The labels with placeholder captions wait for the first hand.
            &f.Number, &f.Zhuang, &f.LbProp})
     EXPECT_FALSE(hidden->Visible()) << hidden->Name();

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/table_client_fixture.h"
 #include "data/login_state.h"
 #include "platform/web_engine.h"
+#include "support/table_client_fixture.h"
 #include "window/web_views.h"
 
 namespace {
@@ -99,8 +99,8 @@ TEST_F(WebViewsTest, TheBannerIsPlacedOverBirdAndShownWhenItsPageCompletesAndHid
 
 TEST_F(WebViewsTest, OnlyWebAddressesAreLoadedAndAnyOtherFailsAfterTheCallersHandler) {
   plat::WebView& v = form->WebBrowser2;
-  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,<b>x</b>", "http:///x",
-                          "ftp://host/x", ""}) {
+  for (const char* url :
+       {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,<b>x</b>", "http:///x", "ftp://host/x", ""}) {
     SCOPED_TRACE(url);
     v.Navigate(url);
     v.SetVisible(true);  // the caller shows it after navigating

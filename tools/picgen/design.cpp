@@ -13,10 +13,8 @@ namespace picgen {
 
 namespace {
 
-void add(Catalogue& out, const char* name, QSize size, bool opaque,
-         std::function<void(QImage&)> draw) {
-  out.push_back({QStringLiteral("DESIGN"), QString::fromLatin1(name), size, opaque,
-                 std::move(draw)});
+void add(Catalogue& out, const char* name, QSize size, bool opaque, std::function<void(QImage&)> draw) {
+  out.push_back({QStringLiteral("DESIGN"), QString::fromLatin1(name), size, opaque, std::move(draw)});
 }
 
 // ---- table backgrounds --------------------------------------------------
@@ -125,8 +123,7 @@ void drawReadyMark(QImage& img) {
   p.setPen(QPen(colour::goldDark, 2));
   p.setBrush(verticalGradient(QRectF(0, 112, 142, 44), QColor(0xe0, 0x3a, 0x3a), colour::redDark));
   p.drawPath(ribbon);
-  drawText(p, QRectF(26, 116, 90, 36), QStringLiteral("准备"), colour::goldLight, 2.0,
-           colour::redDark, 1.5);
+  drawText(p, QRectF(26, 116, 90, 36), QStringLiteral("准备"), colour::goldLight, 2.0, colour::redDark, 1.5);
 }
 
 void drawClock(QImage& img) {
@@ -238,8 +235,7 @@ void drawShuffleBanner(QImage& img) {
   p.setPen(QPen(colour::gold, 1.5));
   p.setBrush(verticalGradient(QRectF(0, 3, 185, 29), QColor(0xe0, 0x40, 0x38), colour::redDark));
   p.drawPath(ribbon);
-  drawText(p, QRectF(30, 6, 125, 23), QStringLiteral("随机换座"), colour::goldLight, 1.0,
-           colour::redDark, 1.0);
+  drawText(p, QRectF(30, 6, 125, 23), QStringLiteral("随机换座"), colour::goldLight, 1.0, colour::redDark, 1.0);
 }
 
 // The strip behind the location, the quick-phrase buttons and the prop-store
@@ -347,9 +343,8 @@ void drawBalloonWindow(QImage& img, int seat) {
 // Colour of the frame's side border at distance d (0 outer .. 7 inner) from the edge.
 QColor borderColour(int d) {
   static const std::array<QColor, 8> across{
-      colour::goldDark,          colour::goldLight,         colour::gold,
-      QColor(0x2a, 0x6a, 0x40),  QColor(0x1f, 0x5a, 0x34),  QColor(0x17, 0x4a, 0x2a),
-      colour::goldDark,          QColor(0x08, 0x1c, 0x10)};
+      colour::goldDark,         colour::goldLight,        colour::gold,     QColor(0x2a, 0x6a, 0x40),
+      QColor(0x1f, 0x5a, 0x34), QColor(0x17, 0x4a, 0x2a), colour::goldDark, QColor(0x08, 0x1c, 0x10)};
   return across[std::clamp(d, 0, 7)];
 }
 
@@ -439,11 +434,11 @@ void drawHand(QImage& img, QPointF tip, const QColor& fill) {
     path.addRoundedRect(r, radius, radius);
     return path;
   };
-  QPainterPath hand = part(QRectF(-2.5, 0, 5, 14), 2.5);     // index finger
-  hand = hand.united(part(QRectF(1.5, 8, 4.5, 9), 2.2));     // middle finger
-  hand = hand.united(part(QRectF(5, 9, 4.5, 9), 2.2));       // ring finger
-  hand = hand.united(part(QRectF(8.5, 10.5, 4, 8), 2));      // little finger
-  hand = hand.united(part(QRectF(-3, 12, 15.5, 13), 4));     // palm
+  QPainterPath hand = part(QRectF(-2.5, 0, 5, 14), 2.5);  // index finger
+  hand = hand.united(part(QRectF(1.5, 8, 4.5, 9), 2.2));  // middle finger
+  hand = hand.united(part(QRectF(5, 9, 4.5, 9), 2.2));    // ring finger
+  hand = hand.united(part(QRectF(8.5, 10.5, 4, 8), 2));   // little finger
+  hand = hand.united(part(QRectF(-3, 12, 15.5, 13), 4));  // palm
   QPainterPath thumb;
   thumb.moveTo(-2.5, 20);
   thumb.lineTo(-7, 14.5);
@@ -493,8 +488,7 @@ void drawWindowBackground(QImage& img, const QString& title, int titleHeight, bo
     p.drawLine(QPointF(3, titleHeight + 0.5), QPointF(img.width() - 3, titleHeight + 0.5));
     const qreal th = titleHeight - 6;
     const qreal tw = th * 1.1 * title.size();
-    const QRectF box = centred ? QRectF((img.width() - tw) / 2, 4.5, tw, th)
-                               : QRectF(10, 4.5, tw, th);
+    const QRectF box = centred ? QRectF((img.width() - tw) / 2, 4.5, tw, th) : QRectF(10, 4.5, tw, th);
     drawText(p, box, title, colour::goldLight, 0.4);
   }
   addGrain(img, 8, 11);
@@ -541,30 +535,25 @@ void addDesignPictures(Catalogue& out) {
   add(out, "dealer", QSize(71, 25), false, drawDealerPanel);
   add(out, "compass", QSize(77, 77), false, [](QImage& img) { drawCompass(img, 3); });
   add(out, "mascot", QSize(82, 80), false, drawMascot);
-  add(out, "dicesign", QSize(80, 29), false,
-      [](QImage& img) { drawSign(img, QStringLiteral("骰子")); });
-  add(out, "wealthsign", QSize(80, 29), false,
-      [](QImage& img) { drawSign(img, QStringLiteral("财富")); });
+  add(out, "dicesign", QSize(80, 29), false, [](QImage& img) { drawSign(img, QStringLiteral("骰子")); });
+  add(out, "wealthsign", QSize(80, 29), false, [](QImage& img) { drawSign(img, QStringLiteral("财富")); });
   add(out, "smalldie", QSize(24, 24), false, [](QImage& img) { drawDieFace(img, 1, true); });
   add(out, "die", QSize(20, 20), false, [](QImage& img) { drawDieFace(img, 1, true); });
   add(out, "shuffle", QSize(185, 35), false, drawShuffleBanner);
   add(out, "location", QSize(394, 39), false, drawLocationStrip);
-  add(out, "bank", QSize(55, 31), false,
-      [](QImage& img) {
-        QPainter p(&img);
-        drawGoldButton(p, QRectF(0, 0, img.width(), img.height()), QStringLiteral("道具"), false);
-      });
+  add(out, "bank", QSize(55, 31), false, [](QImage& img) {
+    QPainter p(&img);
+    drawGoldButton(p, QRectF(0, 0, img.width(), img.height()), QStringLiteral("道具"), false);
+  });
 
   static const char* const kSpeak[] = {"speak0", "speak1", "speak2"};
   for (int i = 0; i < 3; ++i) {
     add(out, kSpeak[i], QSize(112, 112), false, [i](QImage& img) { drawClaimBalloon(img, i); });
   }
   static const char* const kBalloon[] = {"balloon0", "balloon1", "balloon2", "balloon3"};
-  const std::array<QSize, 4> balloonSizes{QSize(174, 92), QSize(198, 92), QSize(208, 104),
-                                          QSize(208, 104)};
+  const std::array<QSize, 4> balloonSizes{QSize(174, 92), QSize(198, 92), QSize(208, 104), QSize(208, 104)};
   for (int seat = 0; seat < 4; ++seat) {
-    add(out, kBalloon[seat], balloonSizes[seat], true,
-        [seat](QImage& img) { drawBalloonWindow(img, seat); });
+    add(out, kBalloon[seat], balloonSizes[seat], true, [seat](QImage& img) { drawBalloonWindow(img, seat); });
   }
 
   add(out, "skin", QSize(46, 220), true, drawSkin);
@@ -572,10 +561,8 @@ void addDesignPictures(Catalogue& out) {
   static const char* const kMin[] = {"min1", "min2", "min3"};
   for (int s = 0; s < 3; ++s) {
     const auto state = static_cast<CaptionState>(s);
-    add(out, kClose[s], QSize(16, 16), false,
-        [state](QImage& img) { drawCaptionButton(img, true, state); });
-    add(out, kMin[s], QSize(16, 16), false,
-        [state](QImage& img) { drawCaptionButton(img, false, state); });
+    add(out, kClose[s], QSize(16, 16), false, [state](QImage& img) { drawCaptionButton(img, true, state); });
+    add(out, kMin[s], QSize(16, 16), false, [state](QImage& img) { drawCaptionButton(img, false, state); });
   }
   add(out, "icon", QSize(32, 32), false, drawIcon);
   add(out, "pointer", QSize(32, 32), false, drawWindowPointer);
@@ -588,14 +575,12 @@ void addDesignPictures(Catalogue& out) {
       [](QImage& img) { drawWindowBackground(img, QStringLiteral("常用语"), 17, false); });
   add(out, "sound", QSize(220, 330), true,
       [](QImage& img) { drawWindowBackground(img, QStringLiteral("音效设置"), 26, true); });
-  static const char* const kCaption[] = {"soundcaption0", "soundcaption1", "soundcaption2",
-                                         "soundcaption3"};
+  static const char* const kCaption[] = {"soundcaption0", "soundcaption1", "soundcaption2", "soundcaption3"};
   const std::array<QString, 4> captions{QStringLiteral("背景音乐"), QStringLiteral("系统音效"),
                                         QStringLiteral("功能音效"), QStringLiteral("方言语音")};
   for (int i = 0; i < 4; ++i) {
     const QString caption = captions[i];
-    add(out, kCaption[i], QSize(91, 35), false,
-        [caption](QImage& img) { drawCaptionPlate(img, caption); });
+    add(out, kCaption[i], QSize(91, 35), false, [caption](QImage& img) { drawCaptionPlate(img, caption); });
   }
   add(out, "score", QSize(647, 471), true, [](QImage& img) {
     drawWindowBackground(img, QStringLiteral("战绩板"), 24, true);

@@ -154,10 +154,9 @@ QPainterPath hairCap(qreal lowY) {
   // Covers the top of the head down to lowY at the sides.
   QPainterPath path;
   path.moveTo(kHeadCentre.x() - kHeadRx - 1.5, lowY);
-  path.cubicTo(kHeadCentre.x() - kHeadRx - 3, 10, kHeadCentre.x() + kHeadRx + 3, 10,
-               kHeadCentre.x() + kHeadRx + 1.5, lowY);
-  path.cubicTo(kHeadCentre.x() + 12, 26, kHeadCentre.x() - 10, 24, kHeadCentre.x() - kHeadRx - 1.5,
+  path.cubicTo(kHeadCentre.x() - kHeadRx - 3, 10, kHeadCentre.x() + kHeadRx + 3, 10, kHeadCentre.x() + kHeadRx + 1.5,
                lowY);
+  path.cubicTo(kHeadCentre.x() + 12, 26, kHeadCentre.x() - 10, 24, kHeadCentre.x() - kHeadRx - 1.5, lowY);
   path.closeSubpath();
   return path;
 }
@@ -166,9 +165,7 @@ void drawMaleHair(QPainter& p, const FaceStyle& s) {
   p.setPen(QPen(s.hair.darker(140), 0.8));
   p.setBrush(s.hair);
   switch (s.hairStyle) {
-    case 0:
-      p.drawPath(hairCap(38));
-      break;
+    case 0: p.drawPath(hairCap(38)); break;
     case 1: {
       QPainterPath path = hairCap(40);
       QPainterPath sweep;
@@ -269,8 +266,7 @@ void drawMaleAccessory(QPainter& p, const FaceStyle& s) {
       p.setBrush(colour::gold);
       p.drawRoundedRect(QRectF(23, 26, 39, 4.5), 2, 2);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -278,9 +274,7 @@ void drawFemaleBackHair(QPainter& p, const FaceStyle& s) {
   p.setPen(QPen(s.hair.darker(140), 0.8));
   p.setBrush(s.hair);
   switch (s.hairStyle) {
-    case 0:
-      p.drawRoundedRect(QRectF(19, 18, 47, 60), 14, 14);
-      break;
+    case 0: p.drawRoundedRect(QRectF(19, 18, 47, 60), 14, 14); break;
     case 2: {
       QPainterPath tail;
       tail.moveTo(58, 24);
@@ -308,8 +302,7 @@ void drawFemaleBackHair(QPainter& p, const FaceStyle& s) {
       for (int i = 0; i < 5; ++i) p.drawEllipse(QPointF(24 - i * 0.8, 56 + i * 6), 4.2, 3.6);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -399,8 +392,7 @@ void drawFemaleAccessory(QPainter& p, const FaceStyle& s) {
       p.setBrush(colour::gold);
       p.drawEllipse(QPointF(27, 24), 1.8, 1.8);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

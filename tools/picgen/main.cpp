@@ -60,14 +60,14 @@ QByteArray bmpOf(const QImage& picture) {
   b[1] = 'M';
   putLe32(b, 2, quint32(b.size()));
   putLe32(b, 10, kPixelsAt);
-  putLe32(b, 14, 40);                          // information header size
+  putLe32(b, 14, 40);  // information header size
   putLe32(b, 18, quint32(img.width()));
-  putLe32(b, 22, quint32(-img.height()));      // negative: top row first
-  putLe16(b, 26, 1);                           // planes
-  putLe16(b, 28, 32);                          // bits per pixel
-  putLe32(b, 30, 0);                           // no compression
+  putLe32(b, 22, quint32(-img.height()));  // negative: top row first
+  putLe16(b, 26, 1);                       // planes
+  putLe16(b, 28, 32);                      // bits per pixel
+  putLe32(b, 30, 0);                       // no compression
   putLe32(b, 34, quint32(rowBytes * img.height()));
-  putLe32(b, 38, 2835);                        // 72 dpi
+  putLe32(b, 38, 2835);  // 72 dpi
   putLe32(b, 42, 2835);
   for (int y = 0; y < img.height(); ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
@@ -124,10 +124,8 @@ int main(int argc, char** argv) {
     img.fill(pic.opaque ? QColor(Qt::black) : QColor(Qt::transparent));
     pic.draw(img);
     if (img.size() != pic.size) {
-      return fail(QStringLiteral("%1/%2 came out %3 x %4")
-                      .arg(pic.folder, pic.name)
-                      .arg(img.width())
-                      .arg(img.height()));
+      return fail(
+          QStringLiteral("%1/%2 came out %3 x %4").arg(pic.folder, pic.name).arg(img.width()).arg(img.height()));
     }
     const bool pixels = storedAsPixels(pic);
     const QString relative =
@@ -161,7 +159,6 @@ int main(int argc, char** argv) {
   }
 
   std::printf("mj_picgen: %d pictures in %s (%lld ms)\n", static_cast<int>(pictures.size()),
-              qPrintable(QDir::toNativeSeparators(out.absolutePath())),
-              static_cast<long long>(clock.elapsed()));
+              qPrintable(QDir::toNativeSeparators(out.absolutePath())), static_cast<long long>(clock.elapsed()));
   return 0;
 }

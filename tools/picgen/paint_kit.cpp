@@ -41,12 +41,11 @@ QString cjkFamily() {
     if (all.contains(wanted)) return wanted;
     const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
     if (!chinese.isEmpty()) {
-      std::fprintf(stderr, "mj_picgen: font \"%s\" not installed, using \"%s\"\n",
-                   qPrintable(wanted), qPrintable(chinese.first()));
+      std::fprintf(stderr, "mj_picgen: font \"%s\" not installed, using \"%s\"\n", qPrintable(wanted),
+                   qPrintable(chinese.first()));
       return chinese.first();
     }
-    std::fprintf(stderr,
-                 "mj_picgen: no font with Chinese glyphs is installed; captions will not render\n");
+    std::fprintf(stderr, "mj_picgen: no font with Chinese glyphs is installed; captions will not render\n");
     return QGuiApplication::font().family();
   }();
   return family;
@@ -69,15 +68,14 @@ QPainterPath fittedText(const QString& text, const QRectF& box) {
   return t.map(raw);
 }
 
-void drawText(QPainter& p, const QRectF& box, const QString& text, const QColor& fill,
-              qreal weight, const QColor& outlineColour, qreal outlineWidth) {
+void drawText(QPainter& p, const QRectF& box, const QString& text, const QColor& fill, qreal weight,
+              const QColor& outlineColour, qreal outlineWidth) {
   const QPainterPath path = fittedText(text, box);
   if (path.isEmpty()) return;
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   if (outlineWidth > 0 && outlineColour.alpha() > 0) {
-    p.strokePath(path, QPen(outlineColour, 2 * outlineWidth + weight, Qt::SolidLine, Qt::RoundCap,
-                            Qt::RoundJoin));
+    p.strokePath(path, QPen(outlineColour, 2 * outlineWidth + weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   }
   if (weight > 0) {
     p.strokePath(path, QPen(fill, weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -132,8 +130,8 @@ void drawGoldButton(QPainter& p, const QRectF& r, const QString& caption, bool h
   const qreal my = std::max<qreal>(3, r.height() * 0.2);
   const QRectF textBox = r.adjusted(mx, my, -mx, -my);
   const QColor textColour = hover ? colour::redDark : colour::brown;
-  drawText(p, textBox, caption, textColour, std::max<qreal>(0.4, r.height() * 0.03),
-           QColor(255, 248, 220, 170), std::max<qreal>(0.5, r.height() * 0.025));
+  drawText(p, textBox, caption, textColour, std::max<qreal>(0.4, r.height() * 0.03), QColor(255, 248, 220, 170),
+           std::max<qreal>(0.5, r.height() * 0.025));
   p.restore();
 }
 

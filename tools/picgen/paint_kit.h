@@ -48,9 +48,8 @@ QPainterPath fittedText(const QString& text, const QRectF& box);
 
 // Fills fitted text; `weight` thickens the strokes (in pixels), `outlineWidth`
 // draws an outline of `outlineColour` around the glyphs first.
-void drawText(QPainter& p, const QRectF& box, const QString& text, const QColor& fill,
-              qreal weight = 0, const QColor& outlineColour = Qt::transparent,
-              qreal outlineWidth = 0);
+void drawText(QPainter& p, const QRectF& box, const QString& text, const QColor& fill, qreal weight = 0,
+              const QColor& outlineColour = Qt::transparent, qreal outlineWidth = 0);
 
 // A rounded gold button face (normal or hover) with a caption.
 void drawGoldButton(QPainter& p, const QRectF& r, const QString& caption, bool hover);

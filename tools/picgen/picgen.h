@@ -34,8 +34,8 @@ void addResourcePictures(Catalogue& out);
 void addDesignPictures(Catalogue& out);
 
 // Shared drawings used by both the resources and the design pictures.
-void drawCompass(QImage& img, int ownWindIndex);    // 0 north, 1 west, 2 south, 3 east
+void drawCompass(QImage& img, int ownWindIndex);     // 0 north, 1 west, 2 south, 3 east
 void drawDieFace(QImage& img, int pips, bool flat);  // a die showing 1..6 pips
-void drawTileBack(QImage& img, bool standing);      // a back of the own seat's tiles
+void drawTileBack(QImage& img, bool standing);       // a back of the own seat's tiles
 
 }  // namespace picgen

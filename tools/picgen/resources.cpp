@@ -26,18 +26,16 @@ void goldButton(QImage& img, const QString& caption, bool hover) {
 // chat window, start, continue, sound settings, hide, hand records, game
 // records, rules, quit.
 const std::array<QString, 10> kFunctionCaptions{
-    QStringLiteral("发送"), QStringLiteral("聊天"), QStringLiteral("开始"),
-    QStringLiteral("继续"), QStringLiteral("音效"), QStringLiteral("隐藏"),
-    QStringLiteral("战绩"), QStringLiteral("英雄榜"), QStringLiteral("规则"),
-    QStringLiteral("退出")};
+    QStringLiteral("发送"), QStringLiteral("聊天"), QStringLiteral("开始"), QStringLiteral("继续"),
+    QStringLiteral("音效"), QStringLiteral("隐藏"), QStringLiteral("战绩"), QStringLiteral("英雄榜"),
+    QStringLiteral("规则"), QStringLiteral("退出")};
 
 void addFunctionButtons(Catalogue& out) {
   for (int pair = 0; pair < 10; ++pair) {
     const QSize full = pair == 0 ? QSize(48, 30) : QSize(55, 31);
     for (int hover = 0; hover < 2; ++hover) {
       const QString caption = kFunctionCaptions[pair];
-      add(out, 101 + 2 * pair + hover, full,
-          [caption, hover](QImage& img) { goldButton(img, caption, hover != 0); });
+      add(out, 101 + 2 * pair + hover, full, [caption, hover](QImage& img) { goldButton(img, caption, hover != 0); });
       if (pair > 0) {
         // The small set starts with the chat window's pair at 381.
         add(out, 379 + 2 * pair + hover, QSize(43, 24),
@@ -74,8 +72,7 @@ void drawLogo(QImage& img) {
     drawText(tp, QRectF(4, 4, 18, 22), QStringLiteral("中"), colour::red, 1.2);
   }
   p.drawImage(QPointF(28, 10), tile);
-  drawText(p, QRectF(16, 48, 50, 18), QStringLiteral("麻将"), colour::goldLight, 0.8,
-           colour::redDark, 0.8);
+  drawText(p, QRectF(16, 48, 50, 18), QStringLiteral("麻将"), colour::goldLight, 0.8, colour::redDark, 0.8);
 }
 
 void drawLevelChange(QImage& img, bool up) {
@@ -104,13 +101,11 @@ void drawLevelChange(QImage& img, bool up) {
   p.setPen(QPen(c.darker(150), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(verticalGradient(QRectF(0, 4, 82, 52), c.lighter(140), c));
   p.drawPath(arrow);
-  drawText(p, QRectF(8, 58, 66, 20), up ? QStringLiteral("升级") : QStringLiteral("降级"),
-           colour::goldLight, 1.0, colour::brown, 1.2);
+  drawText(p, QRectF(8, 58, 66, 20), up ? QStringLiteral("升级") : QStringLiteral("降级"), colour::goldLight, 1.0,
+           colour::brown, 1.2);
 }
 
-void drawDialogButton(QImage& img, const QString& caption, bool hover) {
-  goldButton(img, caption, hover);
-}
+void drawDialogButton(QImage& img, const QString& caption, bool hover) { goldButton(img, caption, hover); }
 
 // A toggle of the sound settings: a lamp and its caption.
 void drawToggle(QImage& img, const QString& caption, bool lit) {
@@ -133,8 +128,8 @@ void drawToggle(QImage& img, const QString& caption, bool lit) {
   p.setPen(QPen(QColor(0, 0, 0, 140), 1));
   p.setBrush(g);
   p.drawEllipse(lamp);
-  drawText(p, QRectF(lamp.right() + 4, 5, img.width() - lamp.right() - 9, img.height() - 10),
-           caption, lit ? colour::goldLight : QColor(0xc8, 0xc8, 0xc0), 0.6);
+  drawText(p, QRectF(lamp.right() + 4, 5, img.width() - lamp.right() - 9, img.height() - 10), caption,
+           lit ? colour::goldLight : QColor(0xc8, 0xc8, 0xc0), 0.6);
 }
 
 // A claim button: state 0 not offered (dimmed), 1 offered, 2 under the pointer.
@@ -232,26 +227,24 @@ void drawRollingDie(QImage& img, int frame) {
 
 // Operation word pictures, shown over a speech balloon: chi, peng, exposed
 // gang, concealed gang, red-dragon gang, wildcard gang, one-tile gang, hu.
-const std::array<QString, 8> kWords{
-    QStringLiteral("吃"),     QStringLiteral("碰"),     QStringLiteral("杠"),
-    QStringLiteral("暗杠"),   QStringLiteral("红中杠"), QStringLiteral("财神杠"),
-    QStringLiteral("回头杠"), QStringLiteral("胡")};
+const std::array<QString, 8> kWords{QStringLiteral("吃"),     QStringLiteral("碰"),     QStringLiteral("杠"),
+                                    QStringLiteral("暗杠"),   QStringLiteral("红中杠"), QStringLiteral("财神杠"),
+                                    QStringLiteral("回头杠"), QStringLiteral("胡")};
 
 void drawWord(QImage& img, const QString& word) {
   QPainter p(&img);
   const qreal m = 3;
   const QRectF box(m, m, img.width() - 2 * m, img.height() - 2 * m);
   if (word.size() < 3) {
-    drawText(p, box, word, colour::red, word.size() == 1 ? 2.0 : 1.2, colour::goldLight,
-             word.size() == 1 ? 2.2 : 1.5);
+    drawText(p, box, word, colour::red, word.size() == 1 ? 2.0 : 1.2, colour::goldLight, word.size() == 1 ? 2.2 : 1.5);
     return;
   }
   // Three glyphs: the first two above, the gang glyph below.
   const qreal half = box.height() / 2;
-  drawText(p, QRectF(box.left(), box.top(), box.width(), half - 2), word.left(word.size() - 1),
-           colour::red, 1.0, colour::goldLight, 1.4);
-  drawText(p, QRectF(box.left(), box.top() + half + 2, box.width(), half - 2), word.right(1),
-           colour::red, 1.0, colour::goldLight, 1.4);
+  drawText(p, QRectF(box.left(), box.top(), box.width(), half - 2), word.left(word.size() - 1), colour::red, 1.0,
+           colour::goldLight, 1.4);
+  drawText(p, QRectF(box.left(), box.top() + half + 2, box.width(), half - 2), word.right(1), colour::red, 1.0,
+           colour::goldLight, 1.4);
 }
 
 }  // namespace
@@ -278,8 +271,7 @@ void drawDieFace(QImage& img, int pips, bool flat) {
   p.setPen(QPen(QColor(0x60, 0x50, 0x40), 1));
   p.setBrush(g);
   p.drawRoundedRect(face, face.width() * 0.18, face.width() * 0.18);
-  drawPips(p, face.adjusted(face.width() * 0.04, face.height() * 0.04, -face.width() * 0.04,
-                            -face.height() * 0.04),
+  drawPips(p, face.adjusted(face.width() * 0.04, face.height() * 0.04, -face.width() * 0.04, -face.height() * 0.04),
            pips);
 }
 
@@ -315,7 +307,10 @@ void drawCompass(QImage& img, int ownWindIndex) {
     const qreal a = -M_PI / 2 + i * M_PI / 4;
     const qreal rr = i % 2 == 0 ? r * 0.36 : r * 0.1;
     const QPointF pt = c + QPointF(std::cos(a) * rr, std::sin(a) * rr);
-    if (i == 0) star.moveTo(pt); else star.lineTo(pt);
+    if (i == 0)
+      star.moveTo(pt);
+    else
+      star.lineTo(pt);
   }
   star.closeSubpath();
   p.setPen(QPen(colour::goldDark, 0.8));
@@ -340,8 +335,8 @@ void drawCompass(QImage& img, int ownWindIndex) {
       p.setBrush(colour::red);
       p.drawEllipse(box.center(), glyph * 0.68, glyph * 0.68);
     }
-    drawText(p, box, names.mid(wind, 1), place == 0 ? colour::goldLight : QColor(0xf4, 0xee, 0xd8),
-             glyph * 0.08, QColor(0, 0, 0, 120), 0.8);
+    drawText(p, box, names.mid(wind, 1), place == 0 ? colour::goldLight : QColor(0xf4, 0xee, 0xd8), glyph * 0.08,
+             QColor(0, 0, 0, 120), 0.8);
   }
 }
 
@@ -370,9 +365,8 @@ void addResourcePictures(Catalogue& out) {
 
   // Claim buttons, three states each: chi, peng, gang, hu, pass and a sixth
   // (hosted play) in a wide shape.
-  const std::array<QString, 6> claims{QStringLiteral("吃"), QStringLiteral("碰"),
-                                      QStringLiteral("杠"), QStringLiteral("胡"),
-                                      QStringLiteral("过"), QStringLiteral("托管")};
+  const std::array<QString, 6> claims{QStringLiteral("吃"), QStringLiteral("碰"), QStringLiteral("杠"),
+                                      QStringLiteral("胡"), QStringLiteral("过"), QStringLiteral("托管")};
   for (int b = 0; b < 6; ++b) {
     for (int s = 0; s < 3; ++s) {
       const QString caption = claims[b];

@@ -77,9 +77,7 @@ qreal strokeWeight(const QRectF& box, qreal share, qreal most) {
 }
 
 // The box shrunk so that a glyph thickened by `weight` still fits it.
-QRectF inset(const QRectF& box, qreal weight) {
-  return box.adjusted(weight / 2, weight / 2, -weight / 2, -weight / 2);
-}
+QRectF inset(const QRectF& box, qreal weight) { return box.adjusted(weight / 2, weight / 2, -weight / 2, -weight / 2); }
 
 // Glyphs of a face in upright coordinates; `box` is the face's inner area.
 void drawGlyphs(QPainter& p, const QRectF& box, int suitIndex, int rank) {
@@ -89,8 +87,7 @@ void drawGlyphs(QPainter& p, const QRectF& box, int suitIndex, int rank) {
     if (rank == 5) c = colour::red;
     if (rank == 6) c = colour::green;
     if (rank == 7) c = colour::blue;
-    QRectF g = box.adjusted(box.width() * 0.04, box.height() * 0.08, -box.width() * 0.04,
-                            -box.height() * 0.08);
+    QRectF g = box.adjusted(box.width() * 0.04, box.height() * 0.08, -box.width() * 0.04, -box.height() * 0.08);
     if (rank == 7) {
       // The white dragon: its glyph inside a blue frame.
       const qreal fw = std::max<qreal>(1.2, std::min(box.width(), box.height()) * 0.06);
@@ -104,21 +101,15 @@ void drawGlyphs(QPainter& p, const QRectF& box, int suitIndex, int rank) {
     drawText(p, inset(g, weight), glyph, c, weight);
     return;
   }
-  const QColor numeralColour = suitIndex == 1 ? colour::green
-                               : suitIndex == 2 ? colour::ink
-                                                : colour::blue;
-  const QColor suitColour = suitIndex == 1 ? colour::green
-                            : suitIndex == 2 ? colour::red
-                                             : colour::blue;
+  const QColor numeralColour = suitIndex == 1 ? colour::green : suitIndex == 2 ? colour::ink : colour::blue;
+  const QColor suitColour = suitIndex == 1 ? colour::green : suitIndex == 2 ? colour::red : colour::blue;
   // The rank numeral takes the larger upper part: at the smallest sizes the
   // colour tells the suit and the numeral must still read.
   const QRectF top(box.left(), box.top(), box.width(), box.height() * 0.56);
-  const QRectF bottom(box.left(), box.top() + box.height() * 0.55, box.width(),
-                      box.height() * 0.45);
+  const QRectF bottom(box.left(), box.top() + box.height() * 0.55, box.width(), box.height() * 0.45);
   const qreal numeralWeight = strokeWeight(top, 0.07, 1.6);
   const qreal suitWeight = strokeWeight(bottom, 0.05, 1.1);
-  drawText(p, inset(top, numeralWeight), kNumerals.mid(rank - 1, 1), numeralColour,
-           numeralWeight);
+  drawText(p, inset(top, numeralWeight), kNumerals.mid(rank - 1, 1), numeralColour, numeralWeight);
   drawText(p, inset(bottom, suitWeight), kSuits.mid(suitIndex - 1, 1), suitColour, suitWeight);
 }
 
@@ -195,8 +186,7 @@ void drawSideStandingBack(QImage& img, const SetGeometry& g, bool ivoryOnLeft) {
   fillTileBody(p, green, colour::backDark, radius);
   fillGreenFace(p, green.adjusted(ivoryOnLeft ? 2 : 0, 0, ivoryOnLeft ? 0 : -2, -3), radius);
   const QRectF ivory = ivoryOnLeft ? QRectF(all.left(), all.top(), strip * 0.8, all.height() - 3)
-                                   : QRectF(all.right() - strip * 0.8, all.top(), strip * 0.8,
-                                            all.height() - 3);
+                                   : QRectF(all.right() - strip * 0.8, all.top(), strip * 0.8, all.height() - 3);
   fillIvoryFace(p, ivory, radius * 0.7);
   drawOutline(p, all, radius);
 }
@@ -246,8 +236,7 @@ void addTilePictures(Catalogue& out) {
   for (int set = 0; set < 5; ++set) {
     for (int index = 0; index < 36; ++index) {
       const int id = 201 + 36 * set + index;
-      out.push_back({QStringLiteral("GIF"), QString::number(id),
-                     QSize(kSets[set].width, kSets[set].height), false,
+      out.push_back({QStringLiteral("GIF"), QString::number(id), QSize(kSets[set].width, kSets[set].height), false,
                      [set, index](QImage& img) { drawTile(img, set, index); }});
     }
   }

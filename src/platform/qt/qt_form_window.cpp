@@ -496,8 +496,7 @@ QWidget* FormWindow::CreateWidget(plat::Control& c, bool multiLine, QWidget* par
       });
       return lw;
     }
-    default:
-      return new SurfaceWidget(this, &c, parent);
+    default: return new SurfaceWidget(this, &c, parent);
   }
 }
 
@@ -647,15 +646,15 @@ void FormWindow::ToolTip(QHelpEvent* e, QWidget* from) {
   const double u = form_->UnitsPerPixel();
   const plat::Control* hit = form_->HitTest(p.x() * u, p.y() * u);
   QRect area;
-  if (hit) area = Snap(QRectF(ControlTopLeftPx(*form_, *hit) - offset, QSizeF(hit->Width(), hit->Height()) /
-                                                                             hit->Parent()->UnitsPerPixel()));
+  if (hit)
+    area = Snap(QRectF(ControlTopLeftPx(*form_, *hit) - offset,
+                       QSizeF(hit->Width(), hit->Height()) / hit->Parent()->UnitsPerPixel()));
   ShowToolTip(hit, e->globalPos(), from, area);
 }
 
 QCursor FormWindow::CursorFor(int pointer) {
   switch (pointer) {
-    case plat::kPointerSizeAll:
-      return QCursor(Qt::SizeAllCursor);
+    case plat::kPointerSizeAll: return QCursor(Qt::SizeAllCursor);
     case plat::kPointerCustom: {
       const plat::PictureRef& icon = form_ ? form_->MouseIcon() : iconPicture_;
       const QImage* img = ImageOf(icon.get());
@@ -666,8 +665,7 @@ QCursor FormWindow::CursorFor(int pointer) {
       }
       return iconCursor_;
     }
-    default:
-      return QCursor(Qt::ArrowCursor);
+    default: return QCursor(Qt::ArrowCursor);
   }
 }
 
@@ -776,8 +774,7 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
         w->setCursor(CursorFor(c->MousePointer()));
       return false;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -801,4 +798,3 @@ QWidget* WidgetOf(const plat::Control& control) {
 }
 
 }  // namespace plat::qtb
-

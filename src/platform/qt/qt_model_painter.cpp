@@ -1,12 +1,12 @@
 #include "platform/qt/qt_model_painter.h"
 
+#include <qdrawutil.h>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QString>
 #include <QUrl>
 #include <cmath>
-#include <qdrawutil.h>
 
 #include "platform/qt/qt_parts.h"
 

@@ -13,10 +13,10 @@ namespace plat::qtb {
 
 void InstallQtSockets();
 void InstallQtPictures();
-void InstallQtWindows();     // the window system and the message-box dialog
-void InstallQtSound();       // the sound device
-void InstallQtFdWatcher();   // readable sockets of the window messages
-void InstallQtWeb();         // the web views' engine (loaded on first use) and the URL handler
+void InstallQtWindows();    // the window system and the message-box dialog
+void InstallQtSound();      // the sound device
+void InstallQtFdWatcher();  // readable sockets of the window messages
+void InstallQtWeb();        // the web views' engine (loaded on first use) and the URL handler
 // The decoded image behind a picture of this backend (null for others), made
 // now if it has not been made yet.
 const QImage* ImageOf(const plat::Picture* p);

@@ -16,9 +16,9 @@
 #include <QPainter>
 #include <QResource>
 #include <algorithm>
-#include <cstdlib>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
 

@@ -46,13 +46,10 @@ class QtSocket : public SocketBackend {
   int State() const override {
     if (error_) return kSockError;
     switch (sock_.state()) {
-      case QAbstractSocket::ConnectedState:
-        return kSockConnected;
+      case QAbstractSocket::ConnectedState: return kSockConnected;
       case QAbstractSocket::HostLookupState:
-      case QAbstractSocket::ConnectingState:
-        return kSockConnecting;
-      default:
-        return kSockClosed;
+      case QAbstractSocket::ConnectingState: return kSockConnecting;
+      default: return kSockClosed;
     }
   }
 

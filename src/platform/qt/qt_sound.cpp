@@ -47,8 +47,7 @@ void CheckWaveFile(const std::string& path) {
   const long long fileSize = static_cast<long long>(in.tellg());
   in.seekg(0);
   unsigned char head[12];
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head) ||
-      std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head) || std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
       std::string(reinterpret_cast<char*>(head + 8), 4) != "WAVE")
     Fail("not a wave file: " + path);
 
@@ -70,8 +69,7 @@ void CheckWaveFile(const std::string& path) {
     if (size & 1) Fail("unsupported wave layout: " + path);
     if (id == "fmt ") {
       unsigned char fmt[16];
-      if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), sizeof fmt))
-        Fail("damaged wave format: " + path);
+      if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), sizeof fmt)) Fail("damaged wave format: " + path);
       const uint16_t tag = Le16(fmt);
       const uint16_t channels = Le16(fmt + 2);
       const uint32_t rate = Le32(fmt + 4);
@@ -122,8 +120,7 @@ class QtSound : public SoundDevice {
     if (hundredthsDb <= -10000)
       linear = 0.0f;
     else if (hundredthsDb < 0)
-      linear = QAudio::convertVolume(hundredthsDb / 100.0f, QAudio::DecibelVolumeScale,
-                                     QAudio::LinearVolumeScale);
+      linear = QAudio::convertVolume(hundredthsDb / 100.0f, QAudio::DecibelVolumeScale, QAudio::LinearVolumeScale);
     effect_->setVolume(linear);
   }
 

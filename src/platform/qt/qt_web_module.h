@@ -16,7 +16,7 @@ namespace plat::qtb {
 using DispatchFn = void (*)(const std::function<void()>&);
 
 // The module's one exported function; the engine lives until the process ends.
-extern "C" using CreateWebEngineFn = plat::WebEngine* (*)(DispatchFn dispatch);
+extern "C" using CreateWebEngineFn = plat::WebEngine * (*)(DispatchFn dispatch);
 inline constexpr const char* kWebEngineModule = "mjtable_webengine.so";
 inline constexpr const char* kWebEngineEntry = "MjCreateWebEngine";
 

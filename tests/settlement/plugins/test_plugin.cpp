@@ -22,8 +22,8 @@ class TestPlugin final : public mj::PropComponent {
     return true;
   }
   bool GetBaoInfo(std::array<mj::PropPoint, 15>& chestPos, mj::PropPoint& centerPos, std::array<mj::PropPoint, 4>&,
-                  mj::PropPoint& tipPos, std::array<int16_t, 2>& animTimer, mj::PropPicture&,
-                  mj::PropPoint& chestSize, mj::PropPicture&, mj::PropPoint& openSize) override {
+                  mj::PropPoint& tipPos, std::array<int16_t, 2>& animTimer, mj::PropPicture&, mj::PropPoint& chestSize,
+                  mj::PropPicture&, mj::PropPoint& openSize) override {
     for (std::size_t i = 0; i < chestPos.size(); ++i) chestPos[i] = {static_cast<int32_t>(300 + 80 * (i % 5)), 400};
     centerPos = {512, 330};
     tipPos = {512, 200};
