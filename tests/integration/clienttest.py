@@ -6,10 +6,12 @@ of the test scripts themselves (--client, --tools and their own options)."""
 import argparse
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zlib
 
@@ -127,6 +129,45 @@ class TableClientCase(unittest.TestCase):
                             % (width, height))
         return dict(self.env, QT_QPA_PLATFORM="offscreen:configfile=" + config)
 
+
+class LobbyTableCase(TableClientCase):
+    """A test whose client has a lobby window (the lobby tool's stand-in) and
+    whose table is pictured through the client's snapshot signal."""
+
+    def setUp(self):
+        super().setUp()
+        import lobbylink
+        self.lobby = lobbylink.Window("Quorrin山庄", lobbylink.open_folder(self.env))
+
+    def tearDown(self):
+        self.lobby.close()
+        super().tearDown()
+
+    def wait_for(self, path, pattern, timeout, count=1):
+        """The count-th line of the file at path that holds pattern, waited for."""
+        end = time.time() + timeout
+        while time.time() < end:
+            if os.path.exists(path):
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    hits = [line for line in f if pattern in line]
+                if len(hits) >= count:
+                    return hits[count - 1]
+            time.sleep(0.1)
+        self.fail(f"{pattern!r} did not appear {count} times in {path}")
+
+    def snapshot(self, client, err_path, n):
+        """The n-th picture of the table and the state line the client printed with it."""
+        os.kill(client.pid, signal.SIGUSR1)
+        state = self.wait_for(err_path, "SNAPSHOT state", 10, count=n)
+        shot = os.path.join(self.tmp, f"snapshot-{n}.png")
+        self.assertTrue(os.path.exists(shot), "no snapshot")
+        return shot, state
+
+    def keep(self, path, name):
+        """A copy of a picture in $MJ_KEEP_SNAPSHOTS, when that is set."""
+        keep = os.environ.get("MJ_KEEP_SNAPSHOTS")
+        if keep and os.path.exists(path):
+            shutil.copy(path, os.path.join(keep, name))
 
 def main(*extra_options):
     """Parses --client, --tools and the script's own required options, then runs its tests."""

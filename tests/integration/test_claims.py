@@ -9,7 +9,7 @@ import os
 import subprocess
 
 import clienttest
-from clienttest import TableClientCase, player_line, png_size, with_token
+from clienttest import LobbyTableCase, player_line, png_size, with_token
 
 # Seat codes as seen from an unseated own code 0: 8 left, 4 top, 2 right.
 OWN_TILES = [[0x81, 0x82, 0x83, 0x84], [0x41, 0x42, 0x43, 0x26], [0x26, 0x27, 0x28, 0x29]]
@@ -65,17 +65,8 @@ sleep 1
 """
 
 
-class ClaimsCase(TableClientCase):
+class ClaimsCase(LobbyTableCase):
     prefix = "mjcl-"
-
-    def setUp(self):
-        super().setUp()
-        import lobbylink
-        self.lobby = lobbylink.Window("Quorrin山庄", lobbylink.open_folder(self.env))
-
-    def tearDown(self):
-        self.lobby.close()
-        super().tearDown()
 
     def run_hand(self, script, command, env):
         script = with_token(script)

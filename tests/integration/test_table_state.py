@@ -6,13 +6,11 @@ table-status kind 1): the exit notice and the system line appear, and the next
 discard and draw continue the piles."""
 
 import os
-import shutil
-import signal
 import subprocess
 import time
 
 import clienttest
-from clienttest import TableClientCase, player_line, png_size, with_token
+from clienttest import LobbyTableCase, player_line, png_size, with_token
 
 # Seat codes 8 east, 4 south (the own seat), 2 west, 1 north.
 SEATS = [(8, "east1", "东家", "m3", 1), (4, "alice", "爱丽丝", "w2", 0),
@@ -68,40 +66,8 @@ def server_script() -> str:
     return with_token(lines)
 
 
-class TableStateCase(TableClientCase):
+class TableStateCase(LobbyTableCase):
     prefix = "mjts-"
-
-    def setUp(self):
-        super().setUp()
-        import lobbylink
-        self.lobby = lobbylink.Window("Quorrin山庄", lobbylink.open_folder(self.env))
-
-    def tearDown(self):
-        self.lobby.close()
-        super().tearDown()
-
-    def wait_for(self, path, pattern, timeout, count=1):
-        end = time.time() + timeout
-        while time.time() < end:
-            if os.path.exists(path):
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    hits = [line for line in f if pattern in line]
-                if len(hits) >= count:
-                    return hits[count - 1]
-            time.sleep(0.1)
-        self.fail(f"{pattern!r} did not appear {count} times in {path}")
-
-    def snapshot(self, client, err_path, n):
-        os.kill(client.pid, signal.SIGUSR1)
-        state = self.wait_for(err_path, "SNAPSHOT state", 10, count=n)
-        shot = os.path.join(self.tmp, f"snapshot-{n}.png")
-        self.assertTrue(os.path.exists(shot), "no snapshot")
-        return shot, state
-
-    def keep(self, path, name):
-        keep = os.environ.get("MJ_KEEP_SNAPSHOTS")
-        if keep and os.path.exists(path):
-            shutil.copy(path, os.path.join(keep, name))
 
     def run_table(self, width, height):
         env = dict(self.screen(width, height), MJ_SNAPSHOT_DIR=self.tmp)

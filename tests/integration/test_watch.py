@@ -9,13 +9,11 @@ ending; pictures of the table at both scales mid-hand, after the burst and at
 the hand's end."""
 
 import os
-import shutil
-import signal
 import subprocess
 import time
 
 import clienttest
-from clienttest import TableClientCase, png_size, with_token
+from clienttest import LobbyTableCase, png_size, with_token
 
 FOLLOWED = 5002
 # Seat codes 8 east, 4 south (followed), 2 west, 1 north.
@@ -94,40 +92,8 @@ def server_script() -> str:
     return with_token(lines)
 
 
-class WatchCase(TableClientCase):
+class WatchCase(LobbyTableCase):
     prefix = "mjwa-"
-
-    def setUp(self):
-        super().setUp()
-        import lobbylink
-        self.lobby = lobbylink.Window("Quorrin山庄", lobbylink.open_folder(self.env))
-
-    def tearDown(self):
-        self.lobby.close()
-        super().tearDown()
-
-    def wait_for(self, path, pattern, timeout, count=1):
-        end = time.time() + timeout
-        while time.time() < end:
-            if os.path.exists(path):
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    hits = [line for line in f if pattern in line]
-                if len(hits) >= count:
-                    return hits[count - 1]
-            time.sleep(0.1)
-        self.fail(f"{pattern!r} did not appear {count} times in {path}")
-
-    def snapshot(self, client, err_path, n):
-        os.kill(client.pid, signal.SIGUSR1)
-        state = self.wait_for(err_path, "SNAPSHOT state", 10, count=n)
-        shot = os.path.join(self.tmp, f"snapshot-{n}.png")
-        self.assertTrue(os.path.exists(shot), "no snapshot")
-        return shot, state
-
-    def keep(self, path, name):
-        keep = os.environ.get("MJ_KEEP_SNAPSHOTS")
-        if keep and os.path.exists(path):
-            shutil.copy(path, os.path.join(keep, name))
 
     def run_watch(self, width, height):
         env = dict(self.screen(width, height), MJ_SNAPSHOT_DIR=self.tmp)
