@@ -41,7 +41,10 @@ trap cleanup EXIT
 # The lobby tool ends the client on an interrupt, then the rest is stopped.
 # Ending the demo with Ctrl-C is no failure.
 stop_lobby() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  # Reaped here with its notice silenced, so the terminal shows no "Terminated".
+  if [ -n "$server_pid" ]; then
+    { kill "$server_pid" && wait "$server_pid"; } 2>/dev/null || true
+  fi
   [ -n "$lobby_pid" ] || exit 0
   kill -INT "$lobby_pid" 2>/dev/null || true
   for _ in $(seq 30); do
