@@ -129,6 +129,36 @@ class TableClientCase(unittest.TestCase):
                             % (width, height))
         return dict(self.env, QT_QPA_PLATFORM="offscreen:configfile=" + config)
 
+    def start_x(self, width=1024, height=768):
+        """An Xvfb on a free display, once it answers; returns its DISPLAY. A
+        server that does not answer (a display number another server took
+        meanwhile) is ended and another started."""
+        for _ in range(3):
+            r, w = os.pipe()
+            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", f"{width}x{height}x24",
+                                     "-nolisten", "tcp", "-noreset"],
+                                    pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(w)
+            self.procs.append(xvfb)
+            number = os.read(r, 16).decode().strip()
+            os.close(r)
+            end = time.time() + 10
+            while number.isdigit() and time.time() < end:
+                if subprocess.run(["xdpyinfo", "-display", ":" + number], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL).returncode == 0:
+                    return ":" + number
+                time.sleep(0.2)
+            xvfb.kill()
+        self.fail("no Xvfb answered")
+
+    @staticmethod
+    def end_client(pid):
+        """Ends a client that another process started (the lobby tool's)."""
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
 
 class LobbyTableCase(TableClientCase):
     """A test whose client has a lobby window (the lobby tool's stand-in) and

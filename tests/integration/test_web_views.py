@@ -53,35 +53,6 @@ class WebViewCase(TableClientCase):
         self.addCleanup(self.http.server_close)
         self.addCleanup(self.http.shutdown)
 
-    def start_x(self):
-        """An Xvfb on a free display, once it answers; returns its DISPLAY. A
-        server that does not answer (a display number another server took
-        meanwhile) is ended and another started."""
-        for _ in range(3):
-            r, w = os.pipe()
-            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24",
-                                     "-nolisten", "tcp", "-noreset"],
-                                    pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            os.close(w)
-            self.procs.append(xvfb)
-            number = os.read(r, 16).decode().strip()
-            os.close(r)
-            end = time.time() + 10
-            while number.isdigit() and time.time() < end:
-                if subprocess.run(["xdpyinfo", "-display", ":" + number], stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL).returncode == 0:
-                    return ":" + number
-                time.sleep(0.2)
-            xvfb.kill()
-        self.fail("no Xvfb answered")
-
-    @staticmethod
-    def end_client(pid):
-        try:
-            os.kill(pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-
     @staticmethod
     def read_when_written(path):
         """The picture's rows once the client has finished writing it."""
