@@ -82,19 +82,7 @@ void ShowChatLogAfterKeys() {
 
 // Alt then C (either order, nothing else between them) shows the chat log.
 void TrackChatLogKeys(int keyCode) {
-  if (keyCode == kKeyAlt) {
-    ChatLogKeys.altSeen = -1;
-  } else if (keyCode == kKeyC) {
-    ChatLogKeys.cSeen = -1;
-  } else {
-    ChatLogKeys.altSeen = 0;
-    ChatLogKeys.cSeen = 0;
-  }
-  if (ChatLogKeys.altSeen != 0 && ChatLogKeys.cSeen != 0) {
-    ChatLogKeys.altSeen = 0;
-    ChatLogKeys.cSeen = 0;
-    ShowChatLogAfterKeys();
-  }
+  if (ChatLogKeysComplete(keyCode)) ShowChatLogAfterKeys();
 }
 
 // The control that has the focus decides which handler gets the key; the

@@ -6,13 +6,12 @@
 #include "data/startup_state.h"
 #include "window/main_form.h"
 #include "window/side_window.h"
+#include "window/table_input.h"
 
 namespace mj {
 
 namespace {
 
-constexpr int kAltKey = 18;
-constexpr int kCKey = 67;
 constexpr int kSideWindowAlpha = 200;
 
 SideWindow<TalkForm> g_talk;
@@ -41,20 +40,21 @@ void TalkForm::Form_Load() {
 
 void TalkForm::Label1_Click() { Hide(); }
 
-void TalkForm::Text1_KeyDown(int KeyCode, int /*Shift*/) {
-  if (KeyCode == kAltKey) {
+bool ChatLogKeysComplete(int keyCode) {
+  if (keyCode == kKeyAlt) {
     ChatLogKeys.altSeen = -1;
-  } else if (KeyCode == kCKey) {
+  } else if (keyCode == kKeyC) {
     ChatLogKeys.cSeen = -1;
   } else {
-    ChatLogKeys.altSeen = 0;
-    ChatLogKeys.cSeen = 0;
+    ChatLogKeys = {};
   }
-  if (ChatLogKeys.altSeen != 0 && ChatLogKeys.cSeen != 0) {
-    ChatLogKeys.altSeen = 0;
-    ChatLogKeys.cSeen = 0;
-    Hide();
-  }
+  if (ChatLogKeys.altSeen == 0 || ChatLogKeys.cSeen == 0) return false;
+  ChatLogKeys = {};
+  return true;
+}
+
+void TalkForm::Text1_KeyDown(int KeyCode, int /*Shift*/) {
+  if (ChatLogKeysComplete(KeyCode)) Hide();
 }
 
 TalkForm& Talk() { return g_talk.Get(); }

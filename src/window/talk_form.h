@@ -30,6 +30,12 @@ void Lbchat_Click();
 // Destroys the window (the process's end, and between tests).
 void UnloadTalk();
 
+// Follows one key (a Windows key code) through the Alt-then-C sequence, in
+// either order with nothing else between them; true when the key completes
+// it (the sequence then starts again). The table shows the chat log on it,
+// the chat log hides itself.
+bool ChatLogKeysComplete(int keyCode);
+
 // Where a side window of the chat opens: over the lower middle of the table
 // area, or of the whole window at the small scale (twips).
 void PlaceChatSideWindow(plat::Form& window, bool smallScale);
