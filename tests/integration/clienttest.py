@@ -32,6 +32,27 @@ def with_token(lines) -> str:
     return "".join(line + " token=0102\n" if line.startswith("send ") else line + "\n" for line in lines)
 
 
+def le_hex(value: int, n: int = 8) -> str:
+    """An n-byte little-endian field in hex (a negative value in two's complement)."""
+    return (value % (1 << (8 * n))).to_bytes(n, "little").hex()
+
+
+def seating_lines(seats, wait="wait login"):
+    """The login accepted, then every seat's name and player information (5,000
+    coins), as server-script lines without the token (with_token adds it).
+    seats: (seat code, login, nickname, face code, sex); alice is the player,
+    whose record is the full one."""
+    lines = [wait, "send code=MSG_LOGIN v=0,8,0,1"]
+    for code, login, *_ in seats:
+        lines.append(f'send code=MSG_SEAT_NAME seat={code} payload@16="text:{login}"')
+    for code, login, nick, face, sex in seats:
+        seat = 15 if login == "alice" else code
+        lines.append(f'send code=MSG_PLAYER_INFO seat={seat} payload@16="text:{nick}" '
+                     f'payload@48="text:{face}" byte64={sex} payload@96={le_hex(5000)} '
+                     f'payload@112="text:一级" payload@168="text:{login}" payload@184="text:新手"')
+    return lines
+
+
 def png_size(path):
     with open(path, "rb") as f:
         head = f.read(24)

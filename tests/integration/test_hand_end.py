@@ -16,7 +16,7 @@ import subprocess
 import time
 
 import clienttest
-from clienttest import TableClientCase, png_size, with_token
+from clienttest import TableClientCase, png_size, with_token, seating_lines, le_hex
 
 EAST, SOUTH, WEST, NORTH = 8, 4, 2, 1
 SEATS = [(EAST, "alice", "爱丽丝", "m3", 1), (SOUTH, "south1", "南家", "w2", 0),
@@ -24,24 +24,12 @@ SEATS = [(EAST, "alice", "爱丽丝", "m3", 1), (SOUTH, "south1", "南家", "w2"
 LOBBY = "Quorrin山庄"
 
 
-def le64(v: int) -> str:
-    return (v & 0xFFFFFFFFFFFFFFFF).to_bytes(8, "little").hex()
-
-
 def gbk(text: str) -> str:
     return text.encode("gbk").hex()
 
 
 def seating():
-    lines = ["wait login timeout=30", "send code=MSG_LOGIN v=0,8,0,1"]
-    for code, login, _, _, _ in SEATS:
-        lines.append(f'send code=MSG_SEAT_NAME seat={code} payload@16="text:{login}"')
-    for code, login, nick, face, sex in SEATS:
-        seat = 15 if login == "alice" else code
-        lines.append(f'send code=MSG_PLAYER_INFO seat={seat} payload@16="text:{nick}" payload@48="text:{face}" '
-                     f'byte64={sex} payload@96={le64(5000)} payload@112="text:一级" '
-                     f'payload@168="text:{login}" payload@184="text:新手"')
-    return lines
+    return seating_lines(SEATS, wait="wait login timeout=30")
 
 
 def hand_start():
@@ -97,7 +85,7 @@ def results(player_left):
     lines = []
     for seat, amount in AMOUNTS.items():
         lines.append(f"send code=MSG_HAND_RESULT seat={seat} v=0,{1 if amount > 0 else 0} "
-                     f"payload@16={le64(abs(amount))} byte27=1 payload@28={le64(24 if amount > 0 else 0)}")
+                     f"payload@16={le_hex(abs(amount))} byte27=1 payload@28={le_hex(24 if amount > 0 else 0)}")
     if player_left:
         # West leaves while the result is being shown: held back, not stalling
         # the settlement behind it, and handled once the totals are up.
@@ -106,7 +94,7 @@ def results(player_left):
     for seat, amount in AMOUNTS.items():
         kind = 3 if amount > 0 else 0
         lines.append(f"send code=MSG_SETTLE_ITEM seat={seat} byte8=1 byte9={kind} byte10=14 byte11=1 "
-                     f"byte12=15 byte13={1 if amount > 0 else 0} byte14=17 payload@16={le64(abs(amount))} "
+                     f"byte12=15 byte13={1 if amount > 0 else 0} byte14=17 payload@16={le_hex(abs(amount))} "
                      f"payload@24={gbk('二级')} byte93=1 payload@235={text}")
         for pairs in ((2, 1, 3, 1, 7, 0, 11, 1 if amount > 0 else 0), (4, 0, 5, 0, 6, 0, 8, 0),
                       (9, 0, 10, 0, 12, 1, 13, 0)):

@@ -12,25 +12,14 @@ import sys
 import time
 
 import clienttest
-from clienttest import TableClientCase, player_line, read_png
+from clienttest import TableClientCase, player_line, read_png, seating_lines, with_token
 
 SEATS = [(8, "east1", "东家", "m3", 1), (4, "alice", "爱丽丝", "w2", 0),
          (2, "west1", "西家", "m5", 1), (1, "north1", "北家", "w8", 0)]
 
 
-def coins_hex(amount: int) -> str:
-    return amount.to_bytes(8, "little").hex()
-
-
 def server_script() -> str:
-    lines = ["wait login", "send code=MSG_LOGIN v=0,8,0,1 token=0102"]
-    for code, login, _, _, _ in SEATS:
-        lines.append(f'send code=MSG_SEAT_NAME seat={code} token=0102 payload@16="text:{login}"')
-    for code, login, nick, face, sex in SEATS:
-        seat = 15 if login == "alice" else code
-        lines.append(f'send code=MSG_PLAYER_INFO seat={seat} token=0102 payload@16="text:{nick}" '
-                     f'payload@48="text:{face}" byte64={sex} payload@96={coins_hex(5000)} '
-                     f'payload@112="text:一级" payload@168="text:{login}" payload@184="text:新手"')
+    lines = with_token(seating_lines(SEATS)).splitlines()
     # East deals; dice 3 and 5, then 2 and 4; the wild tile 0x25; no doubling.
     lines.append("send code=MSG_HAND_HEADER seat=8 v=3,5,37,0 token=0102")
     lines.append("send code=MSG_HAND_START seat=8 v=3,5,2,4 token=0102")

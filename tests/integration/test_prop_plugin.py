@@ -19,7 +19,7 @@ import sys
 import time
 
 import clienttest
-from clienttest import TableClientCase, read_png
+from clienttest import TableClientCase, read_png, seating_lines, with_token
 
 LOBBY = "Quorrin山庄"
 SEATS = [(8, "east1", "东家", "m3", 1), (4, "alice", "爱丽丝", "w2", 0),
@@ -39,15 +39,7 @@ def props_line(port: int, fast: bool = False) -> str:
 
 
 def seating_script(after: str) -> str:
-    coins = (5000).to_bytes(8, "little").hex()
-    lines = ["wait login", "send code=MSG_LOGIN v=0,8,0,1 token=0102"]
-    for code, login, _, _, _ in SEATS:
-        lines.append(f'send code=MSG_SEAT_NAME seat={code} token=0102 payload@16="text:{login}"')
-    for code, login, nick, face, sex in SEATS:
-        seat = 15 if login == "alice" else code
-        lines.append(f'send code=MSG_PLAYER_INFO seat={seat} token=0102 payload@16="text:{nick}" '
-                     f'payload@48="text:{face}" byte64={sex} payload@96={coins} '
-                     f'payload@112="text:一级" payload@168="text:{login}" payload@184="text:新手"')
+    lines = with_token(seating_lines(SEATS)).splitlines()
     lines.append("send code=MSG_HAND_HEADER seat=8 v=3,5,37,0 token=0102")
     lines.append("send code=MSG_HAND_START seat=8 v=3,5,2,4 token=0102")
     lines.append("sleep 3")

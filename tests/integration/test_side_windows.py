@@ -14,7 +14,7 @@ import time
 import unittest
 
 import clienttest
-from clienttest import TableClientCase, player_line, png_size, read_png
+from clienttest import TableClientCase, player_line, png_size, read_png, seating_lines, with_token
 
 SEATS = [(8, "east1", "东家", "m3", 1), (4, "alice", "爱丽丝", "w2", 0),
          (2, "west1", "西家", "m5", 1), (1, "north1", "北家", "w8", 0)]
@@ -28,14 +28,7 @@ TARGETS = {
 
 
 def server_script() -> str:
-    lines = ["wait login", "send code=MSG_LOGIN v=0,8,0,1 token=0102"]
-    for code, login, _, _, _ in SEATS:
-        lines.append(f'send code=MSG_SEAT_NAME seat={code} token=0102 payload@16="text:{login}"')
-    for code, login, nick, face, sex in SEATS:
-        seat = 15 if login == "alice" else code
-        lines.append(f'send code=MSG_PLAYER_INFO seat={seat} token=0102 payload@16="text:{nick}" '
-                     f'payload@48="text:{face}" byte64={sex} payload@96={(5000).to_bytes(8, "little").hex()} '
-                     f'payload@112="text:一级" payload@168="text:{login}" payload@184="text:新手"')
+    lines = with_token(seating_lines(SEATS)).splitlines()
     lines.append("wait code=16 timeout=120")
     lines.append("sleep 5")
     return "\n".join(lines) + "\n"

@@ -10,7 +10,7 @@ import subprocess
 import time
 
 import clienttest
-from clienttest import LobbyTableCase, player_line, png_size, with_token
+from clienttest import LobbyTableCase, player_line, png_size, with_token, seating_lines
 
 # Seat codes 8 east, 4 south (the own seat), 2 west, 1 north.
 SEATS = [(8, "east1", "东家", "m3", 1), (4, "alice", "爱丽丝", "w2", 0),
@@ -29,23 +29,12 @@ STATE = {
 }
 
 
-def coins_hex(amount: int) -> str:
-    return amount.to_bytes(8, "little").hex()
-
-
 def pairs_hex(exposed, concealed) -> str:
     return bytes(b for t in exposed for b in (0x20, t)).hex() + bytes(b for t in concealed for b in (0x10, t)).hex()
 
 
 def server_script() -> str:
-    lines = ["wait login", "send code=MSG_LOGIN v=0,8,0,1"]
-    for code, login, _, _, _ in SEATS:
-        lines.append(f'send code=MSG_SEAT_NAME seat={code} payload@16="text:{login}"')
-    for code, login, nick, face, sex in SEATS:
-        seat = 15 if login == "alice" else code
-        lines.append(f'send code=MSG_PLAYER_INFO seat={seat} payload@16="text:{nick}" '
-                     f'payload@48="text:{face}" byte64={sex} payload@96={coins_hex(5000)} '
-                     f'payload@112="text:一级" payload@168="text:{login}" payload@184="text:新手"')
+    lines = seating_lines(SEATS)
     # East deals, the wild tile 0x25 (5条).
     lines.append("send code=MSG_HAND_HEADER seat=8 v=3,5,37,0")
     lines.append("send code=MSG_HAND_START seat=8 v=3,5,2,4")

@@ -13,7 +13,7 @@ import subprocess
 import time
 
 import clienttest
-from clienttest import LobbyTableCase, png_size, with_token
+from clienttest import LobbyTableCase, png_size, with_token, le_hex
 
 FOLLOWED = 5002
 # Seat codes 8 east, 4 south (followed), 2 west, 1 north.
@@ -32,10 +32,6 @@ BURST = 300
 
 def watch_line(port: int) -> str:
     return "".join(f + "$" for f in ["watcher", "secret", "127.0.0.1", str(port), "旁观"]) + str(FOLLOWED)
-
-
-def le_hex(amount: int, n: int = 8) -> str:
-    return amount.to_bytes(n, "little").hex()
 
 
 def pairs_hex(exposed, concealed) -> str:
