@@ -31,13 +31,7 @@ class TableStatusTest : public testsupport::SeatingFixture {
   void SetUp() override {
     SeatingFixture::SetUp();
     Open();
-    mj::LocalClockForTests = [] {
-      std::tm t{};
-      t.tm_hour = 9;
-      t.tm_min = 5;
-      t.tm_sec = 7;
-      return t;
-    };
+    mj::StopLocalClockAt(9, 5, 7);
     Seat();
   }
   void TearDown() override {
