@@ -22,6 +22,7 @@
 #include "table/picture_resources.h"
 #include "table/table_model.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
 
 namespace mj {
 
@@ -98,7 +99,7 @@ void CloseHandWithoutResult(TableWindow& form) {
     board.ID[k].SetCaption(ScoreHead[k].name);
   }
   InGame = 0;
-  AnNiuPressed[2] = 0;
+  AwaitStartPress();
   NextHandPrepared = 0;
   ShowTicker(form, kContinuePrompt, kContinueSoonLine);
   if (!WatchMode) StartContinueCountdown(form, kContinueSeconds);

@@ -22,6 +22,7 @@
 #include "table/table_model.h"
 #include "watch/watch_seating.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
 
 namespace mj {
 
@@ -290,7 +291,7 @@ void HandlePlayerInfo(InfoRecord& in) {
     }
   } else {
     const int r = route;
-    if (in.seatBit == kOwnFullRecord) AnNiuPressed[2] = 0;
+    if (in.seatBit == kOwnFullRecord) AwaitStartPress();
     if (in.seatBit == 0) {
       OtherPlayerCount += 1;
       if (OtherPlayerCount == 3 && HandStarted == 0) {

@@ -22,6 +22,7 @@
 #include "table/general_helpers.h"
 #include "table/picture_resources.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
 
 namespace mj {
 
@@ -159,7 +160,7 @@ void HandlePlayerLeft(InfoRecord&) {
   // countdown unless a seat shuffle consumed the flag in between.
   if (ShuffleArmed) {
     ShuffleArmed = 0;
-    AnNiuPressed[2] = 0;
+    AwaitStartPress();
     InGame = 0;
     NextHandPrepared = 0;
     if (WatchMode == 0) StartLeaveCountdown(form);

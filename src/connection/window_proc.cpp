@@ -15,6 +15,7 @@
 #include "data/startup_state.h"
 #include "table/picture_resources.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
 
 namespace mj {
 
@@ -92,7 +93,7 @@ void ConnectOrder() {
     if (form.Winsock1.State() != plat::kSockClosed) form.Winsock1.Close();
   }
   OpenServerConnection(form);
-  AnNiuPressed[2] = 0;
+  AwaitStartPress();
   if (form.AnNiu.Exists(2)) LoadGifResource(form.AnNiu[2], ButtonGifIds[4]);
   form.Time_Img.SetVisible(false);
   form.Number.SetVisible(false);
