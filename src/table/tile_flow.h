@@ -20,9 +20,4 @@ void DrawTiles(int seat, int count, const plat::FixedArray<plat::Int16, 0, 3>& t
 // moves the cursor on (rows of eight). The picture is the caller's.
 void LayIntoPile(int r, int image);
 
-// The sizes of a seat's discard and of its hand tiles, times the scale and
-// rounded, into UnitSizeX(r) and UnitSizeY(r).
-void SetDiscardSize(int r);
-void SetHandSize(int r);
-
 }  // namespace mj
