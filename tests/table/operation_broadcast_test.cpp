@@ -14,13 +14,12 @@
 #include "data/sound_options.h"
 #include "settlement/record_boards.h"
 #include "support/tile_flow_fixture.h"
+#include "support/voices.h"
 #include "window/sound_engine.h"
 
 namespace {
 
 using namespace testsupport;
-
-constexpr int kSeatCode[4] = {kEast, kSouth, kWest, kNorth};
 
 class OperationBroadcastTest : public TileFlowFixture {
  protected:
@@ -40,11 +39,7 @@ class OperationBroadcastTest : public TileFlowFixture {
     mj::DiscarderSeat = from;
   }
   void Broadcast(int op, int s, int t0, int t1, int t2, int kind = 0, int kindSeat = 0) {
-    mj::MeldTiles tiles;
-    tiles[0] = t0;
-    tiles[1] = t1;
-    tiles[2] = t2;
-    mj::ApplyOperation(op, kSeatCode[s], tiles, kind, kindSeat);
+    mj::ApplyOperation(op, kSeatCode[s], Three(t0, t1, t2), kind, kindSeat);
   }
   int WordPicture() const {
     const plat::PictureRef& p = form->Words.Picture();
@@ -251,14 +246,8 @@ TEST_F(OperationBroadcastTest, AnotherSeatsClaimIsAnnouncedAndTheOwnIsNot) {
     for (int s = 0; s <= 3; ++s) {
       SCOPED_TRACE("op " + std::to_string(c.op) + " seat " + std::to_string(s));
       OpenTable();
-      mj::FunctionSounds = -1;
-      mj::SoundDeviceMade = true;
-      mj::VoicePath = "/voices/";
+      SetUpVoices(s, "1" + std::to_string(s), 1, 2);
       mj::SoundPath[2] = "/sounds/dapai.wav";
-      mj::PlayerInfo[s].VoiceDialect = "00";
-      mj::PlayerInfo[s].VoiceCode = "1" + std::to_string(s);
-      mj::PlayerInfo[s].Sex = 1;
-      mj::PlayerInfo[s].VoicePart = 2;
       mj::LoadGifResource(form->Words, 187);
       form->Words.SetVisible(false);
       for (int i = 0; i <= 2; ++i) form->Speak[i].SetVisible(true);
