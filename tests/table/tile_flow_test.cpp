@@ -270,10 +270,13 @@ TEST_F(TileFlowTest, TheOwnHandLiesFaceDownForASecondWhenTheDealCompletesThenTur
 TEST_F(TileFlowTest, AnotherSeatsDiscardShowsInTheCentreWithTheImageThatEndedItsHand) {
   struct Case {
     int seat, relative;
+    double left, top;
     int w, h;
     bool front;
   };
-  const Case cases[] = {{kSouth, 1, 48, 35, true}, {kWest, 2, 30, 36, true}, {kNorth, 3, 48, 35, false}};
+  const Case cases[] = {{kSouth, 1, 488, 366.5, 48, 35, true},
+                        {kWest, 2, 497, 366, 30, 36, true},
+                        {kNorth, 3, 488, 366.5, 48, 35, false}};
   for (const Case& c : cases) {
     Open();
     mj::SeatRec& rec = mj::SeatRecord[c.relative];
@@ -286,8 +289,8 @@ TEST_F(TileFlowTest, AnotherSeatsDiscardShowsInTheCentreWithTheImageThatEndedIts
     EXPECT_EQ(mj::DiscarderSeat, c.relative);
     EXPECT_EQ(rec.ConcealedCount, 12);
     EXPECT_EQ(PictureOf(77), 36 * c.relative + 9 * 2 + 2);
-    EXPECT_EQ(Img(77).Left(), (1024.0 - c.w) / 2);
-    EXPECT_EQ(Img(77).Top(), (768.0 - c.h) / 2);
+    EXPECT_EQ(Img(77).Left(), c.left);
+    EXPECT_EQ(Img(77).Top(), c.top);
     EXPECT_EQ(Img(77).Width(), c.w);
     bool inFront = true, behind = true;
     for (int i = 0; i <= 135; ++i) {

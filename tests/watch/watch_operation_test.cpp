@@ -195,37 +195,49 @@ TEST_F(WatchOperationTest, APengOfTheFollowedSeatTakesTheFrontSlotsAndTheClaimed
 }
 
 TEST_F(WatchOperationTest, AChiOfTheLeftSeatLaysItsMeldAndNeverMarksAPeng) {
-  Deal(1, Thirteen());
-  Deal(0, Thirteen());
-  mj::ShowDiscardAI(kEast, Wan(3), 0);
-  const int claimed = mj::LastTileImage;
-  const mj::SeatRec& left = mj::SeatRecord[1];
-  const int front[2] = {left.Slot[4].image, left.Slot[5].image};
-  const int third = left.Slot[6].image;
-  mj::SideShowOperation(4, kSouth, Three(Wan(1), Wan(2), Wan(3)));
-  EXPECT_EQ(left.MeldEnd, 7);
-  EXPECT_EQ(left.FirstConcealed, 7);
-  EXPECT_EQ(left.ConcealedCount, 11);
-  EXPECT_EQ(left.Slot[2].image, front[0]);
-  EXPECT_EQ(left.Slot[3].image, front[1]);
-  EXPECT_EQ(left.Slot[4].image, claimed);
-  EXPECT_EQ(left.Slot[17].image, third) << "the third front tile ends the row";
-  for (int k = 2; k <= 4; ++k) {
-    EXPECT_NE(left.Slot[k].state, mj::kSlotPeng) << k;
-    EXPECT_DOUBLE_EQ(Img(left.Slot[k].image).Left(), left.HandX - 5 * k) << k;
-    EXPECT_DOUBLE_EQ(Img(left.Slot[k].image).Top(), left.HandY + k * (35 - 17)) << k;
-    EXPECT_EQ(PictureOf(left.Slot[k].image), 36 + 9 * 2 + (k - 2)) << k;  // 1..3万, left lying set
+  // Slots 2 to 4 step down and left from the seat's row.
+  struct Case {
+    float scale;
+    double left[3], top[3];
+    double width;
+  };
+  const Case cases[] = {{1.0f, {153, 148, 143}, {228, 246, 264}, 45},
+                        {0.78125f, {119.1875, 115.28125, 111.375}, {177.4375, 191.15625, 204.875}, 35}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    OpenWatch(c.scale);
+    Deal(1, Thirteen());
+    Deal(0, Thirteen());
+    mj::ShowDiscardAI(kEast, Wan(3), 0);
+    const int claimed = mj::LastTileImage;
+    const mj::SeatRec& left = mj::SeatRecord[1];
+    const int front[2] = {left.Slot[4].image, left.Slot[5].image};
+    const int third = left.Slot[6].image;
+    mj::SideShowOperation(4, kSouth, Three(Wan(1), Wan(2), Wan(3)));
+    EXPECT_EQ(left.MeldEnd, 7);
+    EXPECT_EQ(left.FirstConcealed, 7);
+    EXPECT_EQ(left.ConcealedCount, 11);
+    EXPECT_EQ(left.Slot[2].image, front[0]);
+    EXPECT_EQ(left.Slot[3].image, front[1]);
+    EXPECT_EQ(left.Slot[4].image, claimed);
+    EXPECT_EQ(left.Slot[17].image, third) << "the third front tile ends the row";
+    for (int k = 2; k <= 4; ++k) {
+      EXPECT_NE(left.Slot[k].state, mj::kSlotPeng) << k;
+      EXPECT_DOUBLE_EQ(Img(left.Slot[k].image).Left(), c.left[k - 2]) << k;
+      EXPECT_DOUBLE_EQ(Img(left.Slot[k].image).Top(), c.top[k - 2]) << k;
+      EXPECT_EQ(PictureOf(left.Slot[k].image), 36 + 9 * 2 + (k - 2)) << k;  // 1..3万, left lying set
+    }
+    // A one-tile gang of 2万 finds no peng: the tile keeps its place and picture.
+    const int x = left.Slot[left.FirstConcealed + left.ConcealedCount - 1].image;
+    const double xl = Img(x).Left(), xt = Img(x).Top();
+    const int xp = PictureOf(x);
+    mj::SideShowOperation(64, kSouth, Three(0, 0, Wan(2)));
+    EXPECT_DOUBLE_EQ(Img(x).Left(), xl);
+    EXPECT_DOUBLE_EQ(Img(x).Top(), xt);
+    EXPECT_EQ(PictureOf(x), xp);
+    EXPECT_DOUBLE_EQ(Img(x).Width(), c.width) << "resized all the same";
+    EXPECT_EQ(mj::DrawFromHead, 0);
   }
-  // A one-tile gang of 2万 finds no peng: the tile keeps its place and picture.
-  const int x = left.Slot[left.FirstConcealed + left.ConcealedCount - 1].image;
-  const double xl = Img(x).Left(), xt = Img(x).Top();
-  const int xp = PictureOf(x);
-  mj::SideShowOperation(64, kSouth, Three(0, 0, Wan(2)));
-  EXPECT_DOUBLE_EQ(Img(x).Left(), xl);
-  EXPECT_DOUBLE_EQ(Img(x).Top(), xt);
-  EXPECT_EQ(PictureOf(x), xp);
-  EXPECT_DOUBLE_EQ(Img(x).Width(), 45) << "resized all the same";
-  EXPECT_EQ(mj::DrawFromHead, 0);
 }
 
 TEST_F(WatchOperationTest, ConcealedGangsShowBacksTheFollowedSeatsFourthFaceUp) {

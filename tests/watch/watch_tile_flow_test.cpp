@@ -252,32 +252,46 @@ TEST_F(WatchTileFlowTest, TheRightPileIsRestackedColumnByColumn) {
 }
 
 TEST_F(WatchTileFlowTest, OnceTheTableStateIsInADiscardIsPreviewedInTheCentreForOneSecond) {
-  Deal13(2);
-  struct Seen {
-    double left, top, width, height;
-  } seen{};
-  int image = -1;
-  plat::SetRepaintHook([&] {
-    image = mj::LastTileImage;
-    const plat::Image& i = Img(image);
-    seen = {i.Left(), i.Top(), i.Width(), i.Height()};
-  });
-  int64_t before = loop.blockedMs();
-  mj::ShowDiscardAI(kWest, Tiao(7), 0);
-  EXPECT_EQ(loop.blockedMs() - before, 0) << "before the table state: laid at once";
-  EXPECT_EQ(image, -1);
-  mj::DrawTilesAI(kWest, 1, Four(0, 0, 0, 0));
-  mj::TableStateLoaded = -1;
-  before = loop.blockedMs();
-  mj::ShowDiscardAI(kWest, Tiao(7), 0);
-  plat::SetRepaintHook(nullptr);
-  EXPECT_EQ(loop.blockedMs() - before, 1000);
-  EXPECT_DOUBLE_EQ(seen.width, 30 * 1.2);
-  EXPECT_DOUBLE_EQ(seen.height, 36 * 1.2);
-  EXPECT_DOUBLE_EQ(seen.left, (form->Pic1.Width() / 15 - 36) / 2);
-  EXPECT_DOUBLE_EQ(seen.top, (form->Pic1.Height() / 15 - 43.2) / 2);
-  EXPECT_EQ(mj::LastTileImage, image);
-  EXPECT_DOUBLE_EQ(Img(image).Width(), 30) << "then laid into the pile";
+  // The preview is the top seat's lying tile enlarged by a fifth, in the
+  // middle of the table area.
+  struct Case {
+    float scale;
+    double left, top, width, height;  // the preview
+    double laidWidth;                 // the tile in the pile
+  };
+  const Case cases[] = {{1.0f, 494, 362.4, 36, 43.2, 30}, {0.78125f, 386.2, 283.2, 27.6, 33.6, 23}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    OpenWatch(c.scale);
+    // The table area as start-up sizes it for the screen.
+    form->Pic1.Move(0, 0, 1024 * c.scale * plat::kTwipsPerPixel, 768 * c.scale * plat::kTwipsPerPixel);
+    Deal13(2);
+    struct Seen {
+      double left, top, width, height;
+    } seen{};
+    int image = -1;
+    plat::SetRepaintHook([&] {
+      image = mj::LastTileImage;
+      const plat::Image& i = Img(image);
+      seen = {i.Left(), i.Top(), i.Width(), i.Height()};
+    });
+    int64_t before = loop.blockedMs();
+    mj::ShowDiscardAI(kWest, Tiao(7), 0);
+    EXPECT_EQ(loop.blockedMs() - before, 0) << "before the table state: laid at once";
+    EXPECT_EQ(image, -1);
+    mj::DrawTilesAI(kWest, 1, Four(0, 0, 0, 0));
+    mj::TableStateLoaded = -1;
+    before = loop.blockedMs();
+    mj::ShowDiscardAI(kWest, Tiao(7), 0);
+    plat::SetRepaintHook(nullptr);
+    EXPECT_EQ(loop.blockedMs() - before, 1000);
+    EXPECT_DOUBLE_EQ(seen.width, c.width);
+    EXPECT_DOUBLE_EQ(seen.height, c.height);
+    EXPECT_DOUBLE_EQ(seen.left, c.left);
+    EXPECT_DOUBLE_EQ(seen.top, c.top);
+    EXPECT_EQ(mj::LastTileImage, image);
+    EXPECT_DOUBLE_EQ(Img(image).Width(), c.laidWidth) << "then laid into the pile";
+  }
 }
 
 TEST_F(WatchTileFlowTest, TheDiscardVoiceNamesThePlayerAndTheTileAndPlaysOnlyWithSoundsOn) {
