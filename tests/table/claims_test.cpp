@@ -295,13 +295,7 @@ class OwnMeldTest : public ClaimsTest {
     GiveOwnHand(tiles);
     mj::SeatRecord[0].ConcealedCount = static_cast<int>(tiles.size());
   }
-  void Broadcast(int op, int t0, int t1, int t2) {
-    mj::MeldTiles tiles;
-    tiles[0] = t0;
-    tiles[1] = t1;
-    tiles[2] = t2;
-    mj::ApplyOperation(op, kEast, tiles, 0, 0);
-  }
+  void Broadcast(int op, int t0, int t1, int t2) { mj::ApplyOperation(op, kEast, Three(t0, t1, t2), 0, 0); }
   // The images of the concealed slots keep the standing row's places.
   void ExpectHandRow(int from, int to) {
     const mj::SeatRec& own = mj::SeatRecord[0];

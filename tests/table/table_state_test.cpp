@@ -18,6 +18,7 @@
 
 namespace {
 
+using testsupport::Four;
 using testsupport::kEast;
 using testsupport::kNorth;
 using testsupport::kSouth;
@@ -207,9 +208,7 @@ TEST_F(TableStateTest, TheNextDrawDoesNotLayTheLastPileTileAgain) {
   const int lastPile = mj::RightDiscardImages[1];
   const double x = Img(lastPile).Left(), y = Img(lastPile).Top();
   const int pileY = mj::SeatRecord[3].PileY;
-  plat::FixedArray<plat::Int16, 0, 3> tiles;
-  tiles[3] = Wan(5);
-  mj::DrawTiles(kSouth, 1, tiles);
+  mj::DrawTiles(kSouth, 1, Four(0, 0, 0, Wan(5)));
   EXPECT_EQ(Img(lastPile).Left(), x);
   EXPECT_EQ(Img(lastPile).Top(), y);
   EXPECT_EQ(mj::SeatRecord[3].PileY, pileY);
