@@ -6,6 +6,7 @@
 #include "data/scheduler_channels.h"
 #include "data/seat_record.h"
 #include "data/startup_state.h"
+#include "data/tile_flow_state.h"
 #include "data/wealth_state.h"
 #include "platform/errors.h"
 #include "table/table_model.h"
@@ -135,6 +136,7 @@ void SetHandSize(int r) { SetUnitSize(r, kHandTileSize); }
 void ResetTileView() {
   TableWindow& f = Form();
   LastTileImage = -1;
+  LastDiscardLaid = 0;
   SetWallUnitSizes();
   HideTileImages(f);
   for (int i = 0; i <= 4; ++i) {
