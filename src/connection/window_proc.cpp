@@ -16,6 +16,7 @@
 #include "table/picture_resources.h"
 #include "window/main_form.h"
 #include "window/start_button.h"
+#include "window/table_layout.h"
 
 namespace mj {
 
@@ -94,7 +95,7 @@ void ConnectOrder() {
   }
   OpenServerConnection(form);
   AwaitStartPress();
-  if (form.AnNiu.Exists(2)) LoadGifResource(form.AnNiu[2], ButtonGifIds[4]);
+  if (form.AnNiu.Exists(kStartButton)) LoadGifResource(form.AnNiu[kStartButton], ButtonGifIds[kStartPictures]);
   form.Time_Img.SetVisible(false);
   form.Number.SetVisible(false);
 }
