@@ -10,6 +10,7 @@
 #include "data/claim_state.h"
 #include "data/player_info.h"
 #include "data/table_state.h"
+#include "platform/event_loop.h"
 #include "support/tile_flow_fixture.h"
 #include "support/tiles.h"
 #include "table/operation_broadcast.h"
@@ -44,18 +45,84 @@ struct SeatGeometry {
   double standW, standH;
 };
 const SeatGeometry kGeometry[] = {
-    {1.0f, 1, 45, 35, {{153, 228}, {148, 246}, {143, 264}}, {148, 228}, {148, 229}, {163, 192}, {158, 210},
-     {1107, 2205.25}, {78, 489.5}, 35, 66},
-    {1.0f, 2, 34, 40, {{774, 122}, {740, 122}, {706, 122}}, {740, 104}, {740, 104}, {842, 122}, {808, 122},
-     {219.8, 2066}, {230, 122}, 36, 50},
-    {1.0f, 3, 45, 35, {{922, 524}, {917, 506}, {912, 488}}, {917, 488}, {917, 489}, {932, 560}, {927, 542},
-     {1107, 2146.75}, {852, 245}, 35, 66},
-    {0.78125f, 1, 35, 27, {{119.1875, 177.4375}, {115.28125, 191.15625}, {111.375, 204.875}}, {115.28125, 177.09375},
-     {115.28125, 177.875}, {127, 150}, {123.09375, 163.71875}, {1108.09375, 2198.75}, {60.59375, 379.5}, 27, 52},
-    {0.78125f, 2, 27, 31, {{604, 95}, {577, 95}, {550, 95}}, {577, 80.9375}, {577, 80.9375}, {658, 95}, {631, 95},
-     {163.9, 2066}, {182, 95}, 28, 39},
-    {0.78125f, 3, 35, 27, {{720.375, 410.5625}, {716.46875, 396.84375}, {712.5625, 383.125}}, {716.46875, 382.78125},
-     {716.46875, 383.5625}, {728.1875, 438}, {724.28125, 424.28125}, {1108.09375, 2153.25}, {665.6875, 195}, 27, 52},
+    {1.0f,
+     1,
+     45,
+     35,
+     {{153, 228}, {148, 246}, {143, 264}},
+     {148, 228},
+     {148, 229},
+     {163, 192},
+     {158, 210},
+     {1107, 2205.25},
+     {78, 489.5},
+     35,
+     66},
+    {1.0f,
+     2,
+     34,
+     40,
+     {{774, 122}, {740, 122}, {706, 122}},
+     {740, 104},
+     {740, 104},
+     {842, 122},
+     {808, 122},
+     {219.8, 2066},
+     {230, 122},
+     36,
+     50},
+    {1.0f,
+     3,
+     45,
+     35,
+     {{922, 524}, {917, 506}, {912, 488}},
+     {917, 488},
+     {917, 489},
+     {932, 560},
+     {927, 542},
+     {1107, 2146.75},
+     {852, 245},
+     35,
+     66},
+    {0.78125f,
+     1,
+     35,
+     27,
+     {{119.1875, 177.4375}, {115.28125, 191.15625}, {111.375, 204.875}},
+     {115.28125, 177.09375},
+     {115.28125, 177.875},
+     {127, 150},
+     {123.09375, 163.71875},
+     {1108.09375, 2198.75},
+     {60.59375, 379.5},
+     27,
+     52},
+    {0.78125f,
+     2,
+     27,
+     31,
+     {{604, 95}, {577, 95}, {550, 95}},
+     {577, 80.9375},
+     {577, 80.9375},
+     {658, 95},
+     {631, 95},
+     {163.9, 2066},
+     {182, 95},
+     28,
+     39},
+    {0.78125f,
+     3,
+     35,
+     27,
+     {{720.375, 410.5625}, {716.46875, 396.84375}, {712.5625, 383.125}},
+     {716.46875, 382.78125},
+     {716.46875, 383.5625},
+     {728.1875, 438},
+     {724.28125, 424.28125},
+     {1108.09375, 2153.25},
+     {665.6875, 195},
+     27,
+     52},
 };
 
 enum class Kind { Chi, Peng, Exposed, Concealed, OnPeng, Red, Wild };
@@ -70,8 +137,7 @@ const char* Name(Kind k) {
     default: return "wildcard gang";
   }
 }
-constexpr Kind kKinds[] = {Kind::Chi,    Kind::Peng, Kind::Exposed, Kind::Concealed,
-                           Kind::OnPeng, Kind::Red,  Kind::Wild};
+constexpr Kind kKinds[] = {Kind::Chi, Kind::Peng, Kind::Exposed, Kind::Concealed, Kind::OnPeng, Kind::Red, Kind::Wild};
 
 // The seat whose discard is claimed, and the slot that the player mode marks
 // with the seat's lying back: seen from the claimer the left seat's discard
@@ -148,8 +214,7 @@ class OtherSeatMeldsTest : public TileFlowFixture {
   std::vector<int> Concealed(int s, bool ascending = true) const {
     const mj::SeatRec& rec = mj::SeatRecord[s];
     std::vector<int> out;
-    for (int k = rec.FirstConcealed; k < rec.FirstConcealed + rec.ConcealedCount; ++k)
-      out.push_back(rec.Slot[k].image);
+    for (int k = rec.FirstConcealed; k < rec.FirstConcealed + rec.ConcealedCount; ++k) out.push_back(rec.Slot[k].image);
     if (!ascending) std::reverse(out.begin(), out.end());
     return out;
   }
@@ -160,8 +225,8 @@ TEST_F(OtherSeatMeldsTest, EveryKindOfMeldAtEveryOtherSeatInBothModesAtBothScale
     for (const SeatGeometry& g : kGeometry)
       for (Kind kind : kKinds) {
         const int s = g.s;
-        SCOPED_TRACE(testing::Message() << (watch ? "watch: " : "player: ") << Name(kind) << " by seat " << s
-                                        << " at " << g.scale);
+        SCOPED_TRACE(testing::Message() << (watch ? "watch: " : "player: ") << Name(kind) << " by seat " << s << " at "
+                                        << g.scale);
         OpenTable(g.scale, watch);
         const bool claim = kind == Kind::Chi || kind == Kind::Peng || kind == Kind::Exposed;
         GiveHand(s, claim || kind == Kind::OnPeng ? 13 : 14);
@@ -325,7 +390,7 @@ TEST_F(OtherSeatMeldsTest, TheSetAsideStacksAfterAOneTileGang) {
     const char* what;
     bool watch;
     int s, tile;
-    int reds, wilds;  // set aside before, images 110.. (reds) and 113.. (wilds)
+    int reds, wilds;               // set aside before, images 110.. (reds) and 113.. (wilds)
     std::vector<int> front, back;  // from back to front; -1 the new tile, -2 the concealed tiles
   };
   const Case cases[] = {
@@ -359,6 +424,80 @@ TEST_F(OtherSeatMeldsTest, TheSetAsideStacksAfterAOneTileGang) {
       return out;
     };
     ExpectStacking(before, expand(c.front), expand(c.back));
+  }
+}
+
+// The balloon that announces another seat's claim, with its word inside:
+// the left and right seats' at 8 and 936 design pixels across, 280 down; the
+// top seat's at four fifths of its face picture (here 85 x 90 at 350, 15),
+// which a seated player sees 60 left and 65 lower. Balloon and word come to
+// the front, the word last.
+TEST_F(OtherSeatMeldsTest, TheAnnouncementBalloonBesideEachOtherSeatInBothModes) {
+  struct Case {
+    float scale;
+    bool watch;
+    int s;
+    Pt balloon, word;
+  };
+  const Case cases[] = {
+      {1.0f, false, 1, {8, 280}, {21.77, 299.44}},
+      {1.0f, false, 2, {358, 152}, {371.77, 171.44}},
+      {1.0f, false, 3, {936, 280}, {949.77, 299.44}},
+      {1.0f, true, 1, {8, 280}, {21.77, 299.44}},
+      {1.0f, true, 2, {418, 87}, {431.77, 106.44}},
+      {1.0f, true, 3, {936, 280}, {949.77, 299.44}},
+      {0.78125f, false, 1, {6.25, 218.75}, {20.02, 238.19}},
+      {0.78125f, false, 2, {279.6875, 118.75}, {293.4575, 138.19}},
+      {0.78125f, false, 3, {731.25, 218.75}, {745.02, 238.19}},
+      {0.78125f, true, 1, {6.25, 218.75}, {20.02, 238.19}},
+      {0.78125f, true, 2, {326.5625, 67.96875}, {340.3325, 87.40875}},
+      {0.78125f, true, 3, {731.25, 218.75}, {745.02, 238.19}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.watch ? "watch " : "player ") << "seat " << c.s << " at " << c.scale);
+    OpenTable(c.scale, c.watch);
+    form->Tou[2].Move(350 * c.scale, 15 * c.scale, 85 * c.scale, 90 * c.scale);
+    for (int i = 0; i <= 2; ++i) form->Speak[i].SetVisible(i != c.s - 1);  // the others go
+    mj::TableStateLoaded = -1;  // a spectator's table announces once it is loaded
+    GiveHand(c.s, 13);
+    Discarded(Tong(7), (c.s + 1) % 4);
+    const plat::Image& balloon = form->Speak[c.s - 1];
+    // What the table shows while the claim is announced: a spectator's
+    // balloon is up during the pause only.
+    Pt b{}, w{};
+    bool shown = false, wordShown = false, othersShown = true, inFront = false;
+    auto look = [&] {
+      b = {balloon.Left(), balloon.Top()};
+      w = {form->Words.Left(), form->Words.Top()};
+      shown = balloon.Visible();
+      wordShown = form->Words.Visible();
+      othersShown = false;
+      for (int i = 0; i <= 2; ++i)
+        if (i != c.s - 1 && form->Speak[i].Visible()) othersShown = true;
+      // In front of everything but the meld tiles laid after it.
+      const auto& z = form->Pic1.ZList();
+      const auto at = std::find(z.begin(), z.end(), &balloon);
+      inFront = at != z.end() && at + 1 != z.end() && *(at + 1) == &form->Words;
+      for (auto it = at + 2; inFront && it < z.end(); ++it) {
+        bool tile = false;
+        for (int i = 0; i <= 135; ++i) tile = tile || *it == &form->MJ_Image[i];
+        inFront = tile;
+      }
+    };
+    plat::SetRepaintHook(look);
+    Operation(c.watch, 8, c.s, Tong(7), Tong(7), Tong(7));
+    plat::SetRepaintHook(nullptr);
+    if (!c.watch) look();
+    EXPECT_NEAR(b.x, c.balloon.x, 1e-9);
+    EXPECT_NEAR(b.y, c.balloon.y, 1e-9);
+    EXPECT_NEAR(w.x, c.word.x, 1e-9);
+    EXPECT_NEAR(w.y, c.word.y, 1e-9);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(wordShown);
+    EXPECT_TRUE(inFront) << "the balloon, then its word, in front";
+    if (!c.watch) {
+      EXPECT_FALSE(othersShown) << "the other seats' balloons are hidden";
+    }
   }
 }
 
