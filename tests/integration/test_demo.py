@@ -123,7 +123,7 @@ class DemoCase(TableClientCase):
         self.fail(f"{text!r} was not told; the terminal showed:\n" + self.terminal())
 
     def terminal(self):
-        return "\n".join(line for _, line in self.lines)
+        return "\n".join(line for _, line in getattr(self, "lines", []))
 
     def told(self, text):
         return [line for _, line in self.lines].index(text)
@@ -131,8 +131,12 @@ class DemoCase(TableClientCase):
     def start_demo(self):
         display = self.start_x(1280, 1024)
         self.xenv = dict(self.env, DISPLAY=display, QT_QPA_PLATFORM="xcb")
-        wm = subprocess.Popen(["openbox"], env=self.xenv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.xenv, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
         self.procs.append(wm)
+        self.wait_until(lambda: "window id" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.xenv, capture_output=True, text=True,
+            timeout=10).stdout, 15, "the window manager")
         self.run_script(env=self.xenv)
 
     def xdo(self, *args):
