@@ -7,11 +7,11 @@
 #include <functional>
 #include <optional>
 
-#include "connection/frame_codec.h"
 #include "data/player_info.h"
 #include "data/scheduler_channels.h"
 #include "data/scheduler_state.h"
 #include "data/seat_record.h"
+#include "data/send_queue.h"
 #include "data/startup_state.h"
 #include "platform/event_loop.h"
 #include "platform/picture.h"

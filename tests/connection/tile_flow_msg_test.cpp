@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "connection/dispatcher.h"
-#include "connection/frame_codec.h"
 #include "connection/scheduler.h"
 #include "data/message_codes.h"
 #include "data/scheduler_channels.h"
+#include "data/send_queue.h"
 #include "data/sound_options.h"
 #include "support/tile_flow_fixture.h"
 #include "table/hand_sort.h"

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "connection/dispatcher.h"
-#include "connection/frame_codec.h"
 #include "data/hand_results.h"
 #include "data/message_codes.h"
 #include "data/player_info.h"
 #include "data/scheduler_channels.h"
 #include "data/scheduler_state.h"
+#include "data/send_queue.h"
 #include "platform/process.h"
 #include "platform/process_for_tests.h"
 #include "settlement/record_boards.h"

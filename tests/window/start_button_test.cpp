@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "connection/frame_codec.h"
 #include "data/hand_state.h"
 #include "data/scheduler_channels.h"
 #include "data/seating_state.h"
+#include "data/send_queue.h"
 #include "data/startup_state.h"
 #include "platform/window_messages.h"
 #include "support/tile_flow_fixture.h"
