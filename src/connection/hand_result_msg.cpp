@@ -55,8 +55,6 @@ constexpr int kItems = 16;
 constexpr int kSettleFrames = 16;
 constexpr int kMaxFace = 19;
 
-const plat::Color kGreen{0, 255, 0};
-
 // The two's complement value of eight little-endian bytes, which must fit 32 bits.
 int32_t Amount64(int first) {
   int64_t v = 0;
@@ -167,21 +165,6 @@ void CompleteAddedGangs() {
 }
 
 }  // namespace
-
-const char* const kContinuePrompt = "请点击【继续】按钮继续游戏！";
-const char* const kContinueSoonLine = "游戏将在15秒内开始";
-
-void StartContinueCountdown(TableWindow& form, int seconds) {
-  ContinueCountdownOn = -1;
-  ContinueCountdownTicks = 0;
-  Countdown = seconds;
-  form.Number.SetCaption(std::to_string(seconds));
-  form.Number.SetForeColor(kGreen);
-  form.Number.SetVisible(true);
-  form.Time_Img.SetVisible(true);
-  form.Time_Img.ZOrder(0);
-  form.Number.ZOrder(0);
-}
 
 void HandleHandResult(InfoRecord& in) {
   TableWindow& form = *MainForm;
