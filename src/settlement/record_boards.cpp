@@ -16,6 +16,7 @@ constexpr int kSideWindowAlpha = 200;
 const plat::Color kHeadText{255, 255, 128};
 const plat::Color kListBack{255, 192, 128};
 const plat::Color kRed{255, 0, 0};
+const plat::Color kGreen{0, 255, 0};
 
 SideWindow<ScoreForm> g_score;
 SideWindow<HeroForm> g_hero;
@@ -272,6 +273,21 @@ void FillBoardHead(int r, int faceIndex, const std::string& nickname) {
   HeroForm& hero = Hero();
   LoadGifResource(hero.Tou[r], FaceGifIds[faceIndex]);
   hero.ID[r].SetCaption(nickname);
+}
+
+void ShowSeatOnRecordBoards(int s, const std::string& nickname, int faceId) {
+  ScoreForm& score = Score();
+  score.ID[s].SetCaption(nickname);
+  LoadGifResource(score.Tou[s], faceId);
+  HeroForm& hero = Hero();
+  hero.ID[s].SetCaption(nickname);
+  LoadGifResource(hero.Tou[s], faceId);
+}
+
+void MarkWinnerOnScoreBoard(int winner) {
+  ScoreForm& score = Score();
+  for (int i = 0; i <= 3; ++i) score.ID[i].SetForeColor(kGreen);
+  score.ID[winner].SetForeColor(kRed);
 }
 
 }  // namespace mj

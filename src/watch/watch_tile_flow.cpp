@@ -13,11 +13,11 @@
 #include "data/table_state.h"
 #include "data/tile_flow_state.h"
 #include "platform/errors.h"
+#include "settlement/record_boards.h"
 #include "table/general_helpers.h"
 #include "table/picture_resources.h"
 #include "table/table_model.h"
 #include "table/tile_flow.h"
-#include "watch/watch_boards.h"
 #include "window/main_form.h"
 #include "window/sound_engine.h"
 
