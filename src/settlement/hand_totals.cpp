@@ -21,6 +21,7 @@
 #include "table/general_helpers.h"
 #include "table/picture_resources.h"
 #include "window/main_form.h"
+#include "window/side_window.h"
 
 namespace mj {
 

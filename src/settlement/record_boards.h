@@ -84,9 +84,6 @@ void ClearRecordBoards();
 // window, then show it when hidden or hide it when shown.
 void ToggleHandRecordBoard();
 void ToggleGameRecordBoard();
-// Centres the window on the table window, or over its table area (twips).
-void CentreOnTableWindow(plat::Form& window);
-void CentreOverTableArea(plat::Form& window);
 // The head of both boards for relative seat r: face index f and the names.
 void FillBoardHead(int r, int faceIndex, const std::string& nickname);
 

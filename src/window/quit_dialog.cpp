@@ -153,9 +153,7 @@ void ToggleQuitDialog() {
     dialog.Hide();
     return;
   }
-  if (MainForm)
-    dialog.Move(MainForm->Left() + (MainForm->Width() - dialog.Width()) / 2,
-                MainForm->Top() + (MainForm->Height() - dialog.Height()) / 2);
+  CentreOnTableWindow(dialog);
   dialog.Label2.SetVisible(WarningShown());
   dialog.Show();
 }
