@@ -218,6 +218,22 @@ TEST_F(OperationBroadcastTest, MeldTilesLieAlongEachSeatsRowAndMarkWhereTheClaim
   }
 }
 
+TEST_F(OperationBroadcastTest, AGangsRaisedFourthTileLiesOverTheMiddleTileEvenWhenItCameFromBehind) {
+  // The right seat's discards lie behind every other image: the claimed tile
+  // must come to the front before the top seat's row is laid, which leaves
+  // the order as it is.
+  for (int s = 1; s <= 3; ++s) {
+    SCOPED_TRACE(s);
+    OpenTable();
+    GiveHand(s, 13);
+    Discarded(Tong(4), s == 3 ? 2 : 3);
+    Img(100).ZOrder(1);
+    Broadcast(16, s, Tong(4), Tong(4), Tong(4));
+    const mj::SeatRec& rec = mj::SeatRecord[s];
+    for (int j = 2; j <= 4; ++j) EXPECT_GT(ZOf(100), ZOf(rec.Slot[j].image)) << j;
+  }
+}
+
 TEST_F(OperationBroadcastTest, AOneTileGangJoinsTheSeatsPengOrStaysWhereItLies) {
   OpenTable();
   GiveHand(2, 13);

@@ -26,6 +26,7 @@ class TileFlowTest : public TileFlowFixture {
   void LayDiscard(int p, int image) {
     mj::LastDiscardSeat = p;
     mj::LastTileImage = image;
+    mj::LastDiscardLaid = 0;  // a new discard, as its broadcast leaves it
     mj::SeatRecord[0].ConcealedCount = 0;
     mj::WallHead = 0;
     mj::DrawTiles(kEast, 4, Four(Tong(1), Tong(2), Tong(3), Tong(4)));
