@@ -52,10 +52,16 @@ void MinimiseBoth() {
   MinimizeLobbyWindow();
 }
 
-// Boss mode starts; the limit in force before it comes back when it ends.
+// Every F1 path lowers the reply limit; the limit in force before the first
+// of them comes back when the table window is shown again.
+void LowerReplyLimit(int limit) {
+  if (!ReplyLimitLowered) ReplyLimitBeforeBoss = ReplyLimit;
+  ReplyLimitLowered = -1;
+  ReplyLimit = static_cast<int16_t>(limit);
+}
+
 void StartBossMode() {
-  if (BossMode == 0) ReplyLimitBeforeBoss = ReplyLimit;
-  ReplyLimit = static_cast<int16_t>(BossReplyLimit());
+  LowerReplyLimit(BossReplyLimit());
   BossMode = -1;
 }
 
@@ -68,7 +74,7 @@ void BossKeyWithoutBossMode(bool hidePhrases) {
   HideVosSet();
   CloseQuitDialog();
   HideRecordBoards();
-  ReplyLimit = 0;
+  LowerReplyLimit(0);
   if (PluginRuns()) PropSetKeyDown(kKeyF1);
   MinimiseBoth();
 }
@@ -200,9 +206,10 @@ void Form_Resize() {
   if (MainForm && MainForm->WindowState() != plat::kWindowMinimized) {
     MainForm->Raise();
     MinimizeLobbyWindow();
-    if (BossMode != 0) {
+    BossMode = 0;
+    if (ReplyLimitLowered) {
       ReplyLimit = ReplyLimitBeforeBoss;
-      BossMode = 0;
+      ReplyLimitLowered = 0;
     }
     if (PluginRuns()) PropFixBuffPos();
     TimeoutCount = 0;

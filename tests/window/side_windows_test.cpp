@@ -242,7 +242,7 @@ TEST_F(SideWindowTest, TheDialectSwitchGivesMaleSeatsTheirVoiceBackOrTheStandard
   }
 }
 
-TEST_F(SideWindowTest, CancelRestoresTheOptionsAsTheyWereWhenTheRoundBegan) {
+TEST_F(SideWindowTest, CancelFlipsBackOnlyTheTogglesClickedAnOddNumberOfTimes) {
   mj::PlayerInfo[0].VoiceDialect = "00";
   mj::SoundSettingsForm& v = mj::VosSet();
   struct Case {
@@ -253,6 +253,7 @@ TEST_F(SideWindowTest, CancelRestoresTheOptionsAsTheyWereWhenTheRoundBegan) {
       {"function sounds once", {2}},
       {"function sounds twice", {2, 2}},
       {"every toggle", {0, 1, 2, 3}},
+      {"music three times, dialect once", {0, 0, 0, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -266,27 +267,32 @@ TEST_F(SideWindowTest, CancelRestoresTheOptionsAsTheyWereWhenTheRoundBegan) {
     EXPECT_EQ(mj::FunctionSounds, -1);
     EXPECT_EQ(mj::PlayerInfo[0].VoiceDialect, "00");
     for (int i = 0; i <= 2; ++i) EXPECT_EQ(PictureOf(v.Command2[i]), "GIF/134") << i;
+    EXPECT_EQ(PictureOf(v.Command2[3]), "GIF/137");
     v.Show();
   }
-  // The plug-in hears the function sounds' toggle, and the value Cancel puts back.
+  // The plug-in hears each click of the function sounds, and nothing from Cancel.
   auto plugin = std::make_shared<testsupport::ScriptedPropComponent>();
   mj::PropPlugin = plugin;
   mj::Prop_GameDllState = 1;
   v.Command2[2].Click(2);
   v.Command1[1].Click(1);
-  EXPECT_EQ(plugin->log, (std::vector<std::string>{"rec_state 1 off 0", "rec_state 1 on 0"}));
+  EXPECT_EQ(mj::FunctionSounds, -1);
+  EXPECT_EQ(plugin->log, (std::vector<std::string>{"rec_state 1 off 0"}));
   plugin->log.clear();
   v.Command2[2].Click(2);
   v.Command2[2].Click(2);
-  v.Command1[1].Click(1);  // nothing to put back: told twice by the clicks, not again
+  v.Command1[1].Click(1);
   EXPECT_EQ(plugin->log, (std::vector<std::string>{"rec_state 1 off 0", "rec_state 1 on 0"}));
   mj::Prop_GameDllState = 0;
   mj::PropPlugin.reset();
-  // A value changed outside the window in between is put back, not flipped.
-  v.Command2[2].Click(2);
-  mj::FunctionSounds = -1;
+  // An option changed by another path meanwhile is left alone when its toggle
+  // was not clicked: a later player-information frame's dialect stays.
+  v.Command2[1].Click(1);
+  mj::PlayerInfo[0].VoiceDialect = "27";
   v.Command1[1].Click(1);
-  EXPECT_EQ(mj::FunctionSounds, -1);
+  EXPECT_EQ(mj::SystemSounds, -1);
+  EXPECT_EQ(mj::PlayerInfo[0].VoiceDialect, "27");
+  mj::PlayerInfo[0].VoiceDialect = "00";
   // OK keeps the changes and starts a new round.
   v.Command2[1].Click(1);
   v.Command1[0].Click(0);
