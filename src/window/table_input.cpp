@@ -232,12 +232,15 @@ void WireTableInput(TableWindow& f) {
   };
   f.Pic1.Click = [](int) { Pic1_Click(); };
   // The pointer over the table area hides the player card (after the steps of
-  // the own hand).
+  // the own hand), then gives the prop-store button its normal picture back;
+  // so does the strip around that button.
   auto tableMove = f.Pic1.MouseMove;
   f.Pic1.MouseMove = [tableMove](int index, const plat::MouseArgs& a) {
     if (tableMove) tableMove(index, a);
     HideInformation();
+    BankHoverOff();
   };
+  f.imgLocation.MouseMove = [](int, const plat::MouseArgs&) { BankHoverOff(); };
   f.Pic2.Click = [](int) { Pic2_Click(); };
   f.WindowStateChanged = [](int) { Form_Resize(); };
 

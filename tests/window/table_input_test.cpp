@@ -337,6 +337,41 @@ TEST_F(TableInputTest, ThePlayerCardShowsTheSeatsValuesAndIsNotRefilledWhileVisi
   EXPECT_EQ(card.Inf[1].Caption(), "男");
 }
 
+// The prop-store button's hover picture goes when the pointer leaves it for
+// the table area or for the strip the button lies in.
+TEST_F(TableInputTest, ThePropStoreButtonsHoverPictureGoesBackOverTheTableAreaAndTheStrip) {
+  pictures->Add("GIF", "450", 56, 29);
+  pictures->Add("GIF", "451", 56, 29);
+  form->Show();
+  // Form pixels of a point of the table area, in the table area's own pixels.
+  auto moveTo = [this](double x, double y) {
+    double ox = 0, oy = 0;
+    form->ControlOriginPx(form->Bank, ox, oy);
+    form->DeliverMouse(plat::Form::MouseEvent::Move, 0, 0, ox + x, oy + y);
+  };
+  const plat::Image& bank = form->Bank;
+  const plat::Image& strip = form->imgLocation;
+  const double bankX = bank.Left() + bank.Width() / 2, bankY = bank.Top() + bank.Height() / 2;
+  ASSERT_EQ(form->Pic1.HitTest(bankX, bankY), &bank);
+  const double stripX = strip.Left() + 3, stripY = strip.Top() + strip.Height() - 3;
+  ASSERT_EQ(form->Pic1.HitTest(stripX, stripY), &strip);
+  ASSERT_EQ(form->Pic1.HitTest(4, 300), nullptr);
+  struct Case {
+    const char* where;
+    double x, y;
+  } cases[] = {{"table area", 4, 300}, {"strip", stripX, stripY}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    moveTo(bankX, bankY);
+    ASSERT_NE(bank.Picture(), nullptr);
+    EXPECT_EQ(bank.Picture()->Source(), "GIF/451");
+    EXPECT_EQ(mj::BankHover, -1);
+    moveTo(c.x, c.y);
+    EXPECT_EQ(bank.Picture()->Source(), "GIF/450");
+    EXPECT_EQ(mj::BankHover, 0);
+  }
+}
+
 TEST_F(TableInputTest, DoublingTooltipsFollowTheCaptionOnlyWhileTheDoublingIsOn) {
   form->lblDifen.SetCaption("4");
   mj::DiceDoubling = 0;
