@@ -778,4 +778,23 @@ TEST_F(QtWindowsTest, ScreenSizeComesFromThePrimaryScreen) {
   EXPECT_EQ(ScreenHeightPx(), 1024);
 }
 
+// Without the browser module (none beside a test program) every load fails
+// once the caller is done; a view that goes before that is not told.
+TEST(QtWebViews, AFailedLoadIsReportedToALivingViewOnlyOnceTheCallerIsDone) {
+  testsupport::OffscreenApp();
+  int gone = 0, kept = 0;
+  {
+    auto view = std::make_unique<WebView>("WebView1");
+    view->NavigateError = [&gone] { ++gone; };
+    view->Navigate("http://banner.example/");
+  }
+  WebView view("WebView2");
+  view.NavigateError = [&kept] { ++kept; };
+  view.Navigate("http://banner.example/");
+  EXPECT_EQ(kept, 0);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(kept, 1);
+  EXPECT_EQ(gone, 0);
+}
+
 }  // namespace
