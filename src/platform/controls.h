@@ -198,15 +198,21 @@ class Label : public Control {
   void SetOpaque(bool o);
   int Alignment() const { return alignment_; }  // 0 left, 1 right, 2 centre
   void SetAlignment(int a);
+  // Automatic sizing: while on, the label takes the size of its caption in
+  // its font (the window system's measure), whenever either changes.
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool on);
   void CopyDesignFrom(const Control& other) override;
 
  private:
+  void FitCaption();
   std::string caption_;
   plat::Font font_;
   Color fore_{0, 0, 0};
   Color back_{255, 255, 255};
   bool opaque_ = false;
   int alignment_ = 0;
+  bool autoSize_ = false;
 };
 
 class ListBox : public Control {
@@ -357,6 +363,11 @@ class WindowSystem {
   virtual void RepaintNow() = 0;  // paint every pending change at once
   // Pixels one line of a list box in this font needs, its frame included.
   virtual double ListLineHeightPx(const Font& font);
+  // Pixels a label's caption in this font covers (lines broken at line feeds).
+  struct Size {
+    double width = 0, height = 0;
+  };
+  virtual Size TextSizePx(const Font& font, const std::string& text);
 };
 void InstallWindowSystem(WindowSystem* ws);
 int ScreenWidthPx();
@@ -366,6 +377,9 @@ void RepaintVisibleWindows();
 // The height a one-line list box in this font needs so that nothing of its
 // line is cut (the window system's measure; an estimate without one).
 double ListLineHeightPx(const Font& font);
+// The pixels a caption covers in this font (the window system's measure; an
+// estimate without one).
+WindowSystem::Size TextSizePx(const Font& font, const std::string& text);
 
 enum : int { kWindowNormal = 0, kWindowMinimized = 1, kWindowMaximized = 2 };
 

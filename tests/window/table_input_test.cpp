@@ -335,6 +335,18 @@ TEST_F(TableInputTest, ThePlayerCardShowsTheSeatsValuesAndIsNotRefilledWhileVisi
   p.Sex = 1;
   form->Level[2].MouseMove(2, plat::MouseArgs{});
   EXPECT_EQ(card.Inf[1].Caption(), "男");
+
+  // The values size themselves to their text, and the card widens to the
+  // widest: a long locality is not cut.
+  mj::HideInformation();
+  p.Locality = "黑龙江省哈尔滨市道里区";
+  form->Level[2].MouseMove(2, plat::MouseArgs{});
+  const plat::Label& locality = card.Inf[2];
+  const plat::WindowSystem::Size text = plat::TextSizePx(locality.Font(), p.Locality);
+  EXPECT_DOUBLE_EQ(locality.Width(), text.width);
+  EXPECT_DOUBLE_EQ(locality.Height(), text.height);
+  EXPECT_GE(card.Width() / 15, locality.Left() + locality.Width());
+  EXPECT_DOUBLE_EQ(card.Inf[1].Width(), plat::TextSizePx(card.Inf[1].Font(), "男").width);
 }
 
 // The prop-store button's hover picture goes when the pointer leaves it for
