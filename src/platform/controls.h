@@ -352,6 +352,8 @@ class FormView {
   virtual void BeginUserMove() {}
   // Puts the shown window in front of the other windows of the desktop.
   virtual void Raise() {}
+  // The desktop's own id of the window (an X11 window id); 0 where it has none.
+  virtual int64_t NativeId() { return 0; }
 };
 
 class WindowSystem {
@@ -454,6 +456,9 @@ class Form : public Container {
   void BeginUserMove();
   // Puts the window in front of the desktop's other windows (size and place kept).
   void Raise();
+  // The X11 id of the window on an X server; 0 without one (offscreen, tests)
+  // or before the window was first shown.
+  int64_t NativeWindowId() const { return view_ ? view_->NativeId() : 0; }
 
   // Offset of a control's container origin within the form, in form pixels.
   void ControlOriginPx(const Control& c, double& xPx, double& yPx) const;
