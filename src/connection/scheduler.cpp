@@ -32,6 +32,7 @@
 #include "window/sound_engine.h"
 #include "window/start_button.h"
 #include "window/table_input.h"
+#include "window/table_layout.h"
 
 namespace mj {
 
@@ -245,8 +246,8 @@ void ContinueCountdownStep(TableWindow& form) {
       form.Number.SetVisible(false);
       form.Time_Img.SetVisible(false);
       if (!NextHandPrepared) {
-        LoadGifResource(form.AnNiu[2], ButtonGifIds[6]);
-        AnNiuPressed[2] = -1;
+        LoadGifResource(form.AnNiu[kStartButton], ButtonGifIds[kContinuePictures]);
+        AnNiuPressed[kStartButton] = -1;
         ResetTileView();
         ClearTable();
         ResetTableState();

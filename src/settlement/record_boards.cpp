@@ -12,7 +12,6 @@ namespace mj {
 
 namespace {
 
-constexpr int kSideWindowAlpha = 200;
 const plat::Color kHeadText{255, 255, 128};
 const plat::Color kListBack{255, 192, 128};
 const plat::Color kRed{255, 0, 0};

@@ -19,7 +19,14 @@ void RestoreButtonPictures();
 void StartContinue_Click();
 // Queues the ready request for the next hand (code 16, value(3) 1).
 void SendReadyRequest();
-// Starts the seat-shuffle overlay shown while the server reseats the players.
+// The seat-shuffle overlay shown while the server reseats the players: its
+// picture, the running caption and the shuffle page.
+void ShowSeatShuffle(TableWindow& form);
+// Hides the overlay and stops its caption; with dropPending a shuffle that was
+// announced for after the next continue is forgotten too.
+void HideSeatShuffle(TableWindow& form, bool dropPending);
+// The continue that a shuffle follows: the seats are forgotten (the server
+// seats everyone again) and the overlay shows.
 void StartSeatShuffle(TableWindow& form);
 // Wires the buttons' hover and the start/continue press.
 void WireFunctionButtons(TableWindow& form);
