@@ -385,6 +385,10 @@ WindowSystem::Size TextSizePx(const Font& font, const std::string& text);
 
 enum : int { kWindowNormal = 0, kWindowMinimized = 1, kWindowMaximized = 2 };
 
+// The application's main window (null for none); it owns every other form.
+void SetMainWindow(Form* form);
+Form* MainWindow();
+
 // A top-level window. Its own coordinates are twips (15 to the pixel) unless set otherwise.
 class Form : public Container {
  public:
@@ -459,6 +463,10 @@ class Form : public Container {
   // The X11 id of the window on an X server; 0 without one (offscreen, tests)
   // or before the window was first shown.
   int64_t NativeWindowId() const { return view_ ? view_->NativeId() : 0; }
+  // The window that owns this one: the main window for every other form, none
+  // for the main window itself. On the desktop an owned window stays above its
+  // owner, is minimised and restored with it and has no task-bar entry of its own.
+  Form* Owner() const;
 
   // Offset of a control's container origin within the form, in form pixels.
   void ControlOriginPx(const Control& c, double& xPx, double& yPx) const;
