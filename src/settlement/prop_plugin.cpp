@@ -35,8 +35,6 @@ namespace {
 constexpr const char* kComponentFile = "Korvex.so";
 constexpr const char* kCompanionFiles[] = {"DIZEDA.so", "Ormwick.so"};
 constexpr int kLastChest = 14;
-constexpr int kBankPicture = 450;
-constexpr int kBankHoverPicture = 451;
 constexpr int kTickerChars = 45;
 // How long a hand waits for the plug-in's score information once announced.
 constexpr long long kScoreWaitMs = 10000;
@@ -473,12 +471,6 @@ void Bank_MouseMove() {
   if (BankHover || !MainForm) return;
   LoadGifResource(MainForm->Bank, kBankHoverPicture);
   BankHover = -1;
-}
-
-void BankHoverOff() {
-  if (!BankHover || !MainForm) return;
-  LoadGifResource(MainForm->Bank, kBankPicture);
-  BankHover = 0;
 }
 
 void WirePropControls(TableWindow& form) {

@@ -12,6 +12,7 @@
 #include "data/startup_state.h"
 #include "platform/desktop.h"
 #include "settlement/record_boards.h"
+#include "table/picture_resources.h"
 #include "window/huifu_form.h"
 #include "window/main_form.h"
 #include "window/player_card.h"
@@ -109,6 +110,12 @@ void RouteKey(int& keyCode, int shift) {
 }
 
 }  // namespace
+
+void BankHoverOff() {
+  if (!BankHover || !MainForm) return;
+  LoadGifResource(MainForm->Bank, kBankPicture);
+  BankHover = 0;
+}
 
 std::function<int()> BossReplyLimit = [] {
   static std::mt19937 gen{std::random_device{}()};
