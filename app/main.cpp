@@ -12,9 +12,6 @@
 #endif
 
 int main(int argc, char** argv) {
-  // The web views' engine, loaded with the first page, shares the window's
-  // graphics contexts; Qt takes this only before the application exists.
-  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   plat::qtb::InstallQtPlatform(app);
 #ifdef MJ_HAVE_PICTURES
