@@ -70,13 +70,15 @@ def status_fields(pid):
 
 
 def gl_libraries(pid):
-    """The GL and Mesa libraries the process has mapped."""
+    """The parts of a GL driver the process has mapped (the dispatch stubs
+    libGLX, libEGL and libGLdispatch come with Qt's GUI library and are not
+    counted)."""
     found = set()
     try:
         with open(f"/proc/{pid}/maps") as f:
             for line in f:
                 name = line.rsplit(None, 1)[-1]
-                if re.search(r"lib(GL|EGL|GLX|GLdispatch|gbm|LLVM|drm)\b|_dri\.so|swrast|libgallium", name):
+                if re.search(r"_dri\.so|libLLVM|libgallium|libglapi|libGL\.so|libGLX_mesa|libvulkan|swrast", name):
                     found.add(os.path.basename(name))
     except OSError:
         pass
@@ -151,7 +153,7 @@ def main():
           " (medians, %.1f s after the map)" % (size, runs, SETTLE))
     for name in programs:
         t = results[name]["time"]
-        print("  %-6s %7.1f  %7.1f  %7.1f   %6.1f MiB   %3d threads   GL libraries: %s"
+        print("  %-6s %7.1f  %7.1f  %7.1f   %6.1f MiB   %3d threads   GL driver: %s"
               % (name, med[name]["time"], min(t), max(t), med[name]["peak"], med[name]["threads"],
                  ", ".join(libraries[name]) or "none"))
     print("ratio client/bare: time %.2f, peak memory %.2f (goal: at most 1.30 each); threads %+d (goal: at most +2)"

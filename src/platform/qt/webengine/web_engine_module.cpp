@@ -7,6 +7,7 @@
 // before the application exists: that would load the GL driver and start its
 // threads at every start-up, page or not. A banner and the shuffle page need
 // no GPU.
+#include <QByteArray>
 #include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -40,6 +41,10 @@ void QuietEngineContextReport(QLoggingCategory* category) {
 
 void UseSoftwareGraphics() {
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  // The engine's own compositor in software too: otherwise its GPU thread
+  // still loads the GL driver (llvmpipe without a GPU) for its first page.
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (!flags.contains("--disable-gpu")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --disable-gpu").trimmed());
   previousFilter = QLoggingCategory::installFilter(QuietEngineContextReport);
 }
 
