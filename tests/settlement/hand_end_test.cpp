@@ -258,6 +258,26 @@ TEST_F(HandEndTest, TheTotalsBookGoldPointsAndCounts) {
   EXPECT_EQ(mj::Hero().sumScore[1].Caption(), "-500金币");
 }
 
+// A final amount of 0 counts as a win when the hand's result was positive
+// (the hand was won, the plug-in or a cap took it all), as a loss otherwise.
+TEST_F(HandEndTest, AFinalOfZeroWithAPositiveResultCountsAWin) {
+  OpenTable();
+  const int seats[4] = {kEast, kSouth, kWest, kNorth};
+  const int64_t results[4] = {600, 100, -300, -400};
+  const double finals[4] = {600, 0, 0, -400};
+  for (int i = 0; i < 4; ++i) Result(seats[i], results[i]);
+  for (int i = 0; i < 4; ++i) {
+    Special(seats[i], finals[i], 1);
+    for (int f = 0; f < 3; ++f) Items(seats[i], {{18, 0}});
+  }
+  EXPECT_EQ(mj::PlayerInfo[0].Wins, 1);
+  EXPECT_EQ(mj::PlayerInfo[1].Wins, 1) << "final 0, result 100";
+  EXPECT_EQ(mj::PlayerInfo[1].Losses, 0);
+  EXPECT_EQ(mj::PlayerInfo[2].Wins, 0) << "final 0, result -300";
+  EXPECT_EQ(mj::PlayerInfo[2].Losses, 1);
+  EXPECT_EQ(mj::PlayerInfo[3].Losses, 1);
+}
+
 // Subtotals divide the hand result by the multipliers in play; a multiplier
 // that is 0 or not a number leaves the line out rather than dividing by it.
 TEST_F(HandEndTest, SubtotalsDivideByTheMultipliersWithHalvesToEven) {
