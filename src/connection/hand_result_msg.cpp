@@ -23,6 +23,7 @@
 #include "table/picture_resources.h"
 #include "table/table_model.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
 #include "window/table_layout.h"
 
 namespace mj {
@@ -103,7 +104,7 @@ void StopReplyClock(TableWindow& form) {
 void CloseHandWithoutResult(TableWindow& form) {
   ShowBoardHead();
   InGame = 0;
-  AnNiuPressed[kStartButton] = 0;
+  AwaitStartPress();
   NextHandPrepared = 0;
   ShowTicker(form, kContinuePrompt, kContinueSoonLine);
   if (!WatchMode) StartContinueCountdown(form, kContinueSeconds);

@@ -21,6 +21,7 @@
 #include "table/general_helpers.h"
 #include "table/picture_resources.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
 #include "window/table_layout.h"
 
 namespace mj {
@@ -149,14 +150,17 @@ void FinalLines(int i) {
 void ShowBoard() {
   ScoreForm& board = Score();
   CentreOverTableArea(board);
-  if (MainForm->WindowState() != plat::kWindowMinimized) board.Show();
+  if (MainForm->WindowState() != plat::kWindowMinimized) {
+    board.Show();
+    board.Raise();  // in front of the other side windows too
+  }
 }
 
 void PromptAndCountdown() {
   TableWindow& form = *MainForm;
   form.Sysmsg[0].Clear();
   form.Sysmsg[0].AddItem(kContinuePrompt);
-  AnNiuPressed[kStartButton] = 0;
+  AwaitStartPress();
   InGame = 0;
   NextHandPrepared = 0;
   if (form.Sysmsg.Exists(1)) {
