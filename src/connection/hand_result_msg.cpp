@@ -23,6 +23,7 @@
 #include "table/picture_resources.h"
 #include "table/table_model.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
 #include "window/system_lines.h"
 #include "window/table_layout.h"
 
@@ -95,7 +96,7 @@ void StopReplyClock(TableWindow& form) {
 void CloseHandWithoutResult(TableWindow& form) {
   ShowBoardHead();
   InGame = 0;
-  AnNiuPressed[kStartButton] = 0;
+  AwaitStartPress();
   NextHandPrepared = 0;
   ShowSystemLines(kContinuePrompt, kContinueSoonLine);
   if (!WatchMode) StartContinueCountdown(form, kContinueSeconds);

@@ -290,7 +290,7 @@ void HandlePlayerInfo(InfoRecord& in) {
     }
   } else {
     const int r = route;
-    if (in.seatBit == kOwnFullRecord) AnNiuPressed[kStartButton] = 0;
+    if (in.seatBit == kOwnFullRecord) AwaitStartPress();
     if (in.seatBit == 0) {
       OtherPlayerCount += 1;
       if (OtherPlayerCount == 3 && HandStarted == 0) {

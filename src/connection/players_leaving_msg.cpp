@@ -141,7 +141,7 @@ void HandlePlayerLeft(InfoRecord&) {
   // countdown unless a seat shuffle consumed the flag in between.
   if (ShuffleArmed) {
     ShuffleArmed = 0;
-    AnNiuPressed[kStartButton] = 0;
+    AwaitStartPress();
     InGame = 0;
     NextHandPrepared = 0;
     if (WatchMode == 0) StartLeaveCountdown(form);

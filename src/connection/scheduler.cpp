@@ -159,11 +159,13 @@ bool ReceiveStep(TableWindow& form) {
   return true;
 }
 
-// The connection could not be opened: said in the system line and on standard
-// error; the lobby's next connect order tries again.
+// The connection could not be opened: said on standard error, and in the
+// system line unless a reconnection series tries again (its line says so); the
+// lobby's next connect order or the series' next attempt tries again.
 void ReportConnectFailure(TableWindow& form) {
   std::fprintf(stderr, "connect: cannot reach the game server at %s:%d\n", form.Winsock1.RemoteHost.c_str(),
                static_cast<int>(form.Winsock1.RemotePort));
+  if (ReconnectionRunning()) return;
   ShowSystemLine("连接服务器失败！");
 }
 

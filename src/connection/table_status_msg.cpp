@@ -130,7 +130,8 @@ void PlayerLeft(InfoRecord& in) {
     plat::EndProcess();
   }
   NextHandPrepared = 0;
-  MustLeave = -1;
+  MustLeave = -1;  // the start button now leaves the table
+  EnableHandButtons();
   ShowExitNotice("有玩家退出了游戏！游戏结束！");
   // A player-left frame may have emptied the seat already: it is not counted
   // twice, and its line, which names the player, stays.
@@ -187,7 +188,8 @@ std::string CoinsOutLine(int out) {
 namespace {
 
 void OwnCoinsOut(TableWindow& form) {
-  MustLeave = -1;
+  MustLeave = -1;  // the start button now leaves the table
+  EnableHandButtons();
   ShowExitNotice((Msg[kNoticeMaskAt] & SeatRecord[0].SeatCode) != 0 ? "您的金币不够，请更换房间或充值后继续游戏！"
                                                                     : "您的金币不够，请领取低保或充值后继续游戏！");
   PluginAfterLeave();

@@ -15,6 +15,7 @@
 #include "data/startup_state.h"
 #include "table/picture_resources.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
 #include "window/table_layout.h"
 
 namespace mj {
@@ -93,7 +94,7 @@ void ConnectOrder() {
     if (form.Winsock1.State() != plat::kSockClosed) form.Winsock1.Close();
   }
   OpenServerConnection(form);
-  AnNiuPressed[kStartButton] = 0;
+  AwaitStartPress();
   if (form.AnNiu.Exists(kStartButton)) LoadGifResource(form.AnNiu[kStartButton], ButtonGifIds[kStartPictures]);
   form.Time_Img.SetVisible(false);
   form.Number.SetVisible(false);

@@ -21,6 +21,7 @@
 #include "table/general_helpers.h"
 #include "table/picture_resources.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
 #include "window/system_lines.h"
 #include "window/table_layout.h"
 
@@ -143,13 +144,16 @@ void FinalLines(int i) {
 void ShowBoard() {
   ScoreForm& board = Score();
   CentreOverTableArea(board);
-  if (MainForm->WindowState() != plat::kWindowMinimized) board.Show();
+  if (MainForm->WindowState() != plat::kWindowMinimized) {
+    board.Show();
+    board.Raise();  // in front of the other side windows too
+  }
 }
 
 void PromptAndCountdown() {
   TableWindow& form = *MainForm;
   ShowSystemLines(kContinuePrompt, kContinueSoonLine);
-  AnNiuPressed[kStartButton] = 0;
+  AwaitStartPress();
   InGame = 0;
   NextHandPrepared = 0;
   HoldCode21 = 0;

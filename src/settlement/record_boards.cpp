@@ -171,6 +171,7 @@ void ReopenHand(int hand) {
   ScoreForm& board = Score();
   CentreOverTableArea(board);
   board.Show();
+  board.Raise();  // in front also when it was shown already
 }
 
 }  // namespace
@@ -211,6 +212,7 @@ void ShowScoreBoard() {
   ScoreForm& board = Score();
   CentreOnTableWindow(board);
   board.Show();
+  board.Raise();
 }
 
 void ClearRecordBoards() {

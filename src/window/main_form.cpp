@@ -221,6 +221,7 @@ TableWindow::TableWindow()
   WireSkinFrame(*this);
   WirePropControls(*this);
   MainForm = this;
+  plat::SetMainWindow(this);  // every side window is the table window's
 }
 
 TableWindow::~TableWindow() {

@@ -110,6 +110,22 @@ void StartContinue_Click() {
   if (ShufflePending && ShuffleAllowed) StartSeatShuffle(form);
 }
 
+void EnableHandButtons() {
+  if (!MainForm) return;
+  TableWindow& form = *MainForm;
+  for (int k = 0; k <= kStartButton; ++k) {
+    if (!form.AnNiu.Exists(k)) continue;
+    form.AnNiu[k].SetEnabled(true);
+    AnNiuHover[k] = false;
+    LoadGifResource(form.AnNiu[k], ButtonGifIds[ButtonPictureEntry(k)]);
+  }
+}
+
+void AwaitStartPress() {
+  AnNiuPressed[kStartButton] = 0;
+  EnableHandButtons();
+}
+
 void WireFunctionButtons(TableWindow& form) {
   for (int k = 0; k <= kLastFunctionButton; ++k) {
     if (!form.AnNiu.Exists(k)) continue;
