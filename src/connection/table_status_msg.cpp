@@ -1,5 +1,6 @@
 #include "connection/table_status_msg.h"
 
+#include <cstdio>
 #include <string>
 
 #include "connection/dispatcher.h"
@@ -27,6 +28,7 @@
 #include "table/table_model.h"
 #include "window/main_form.h"
 #include "window/start_button.h"
+#include "window/system_lines.h"
 
 namespace mj {
 
@@ -56,11 +58,6 @@ void SetFontSize(plat::Label& label, double points) {
 void ShowWealthSign(TableWindow& form, bool on) {
   form.Imgwealth.SetVisible(on);
   form.lbwealth.SetVisible(on);
-}
-
-void SystemLine(TableWindow& form, const std::string& text) {
-  form.Sysmsg[0].Clear();
-  if (!text.empty()) form.Sysmsg[0].AddItem(text);
 }
 
 // The plug-in shuts down after a leave, at once or, while it runs the end of
@@ -109,6 +106,13 @@ void ShowWealthMultiple(TableWindow& form) {
 
 void Shuffle(InfoRecord& in) {
   TableWindow& form = Form();
+  // A multiplier of 2^31 or more does not fit the table's 32-bit value: the
+  // frame is refused whole, with a line on standard error.
+  if (WealthMultiple != 0 && Msg[kWealthAt + 3] >= 0x80) {
+    std::fprintf(stderr, "table status: a wealth multiplier of %u is refused; the frame is dropped\n",
+                 static_cast<unsigned>(static_cast<uint32_t>(Signed32(kWealthAt))));
+    return;
+  }
   if (ShuffleArmed) {
     ShuffleArmed = 0;
     InGame = 0;
@@ -142,11 +146,14 @@ void PlayerLeft(InfoRecord& in) {
   if (!SeatRecord[left].name.empty()) {
     OtherPlayerCount -= 1;
     ClearSeatDisplay(left);
-    SystemLine(form, PlayerInfo[left].Nickname + "退出了游戏！ " + LocalClockText());
+    ShowSystemLine(PlayerInfo[left].Nickname + "退出了游戏！ " + LocalClockText());
     ClearSeatRecords(left);
   }
+  // The game record board is made visible in every case; in boss mode it is
+  // neither brought forward nor waited for.
+  ShowHero();
   if (!BossMode) {
-    ShowHero();
+    Hero().Raise();
     SleepSeconds(2);
   }
   PluginAfterLeave();
@@ -209,7 +216,7 @@ void OwnCoinsOut(TableWindow& form) {
     NextHandPrepared = 0;
     OtherPlayerCount -= 1;
     ClearSeatDisplay(i);
-    form.Sysmsg[0].Clear();
+    ShowSystemLine({});
     ClearSeatRecords(i);
     if (PluginRuns()) PropClearUser(i);
     if (WealthMultiple != 0) {
@@ -234,7 +241,7 @@ void CoinsOut(InfoRecord& in) {
   ShufflePending = 0;
 
   const int out = kAllSeats - in.seatBit;
-  SystemLine(form, CoinsOutLine(out));
+  ShowSystemLine(CoinsOutLine(out));
   if (form.WindowState() != plat::kWindowMinimized) ShowScoreBoard();
   if ((out & SeatRecord[0].SeatCode) != 0) OwnCoinsOut(form);
 
