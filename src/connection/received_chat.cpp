@@ -120,9 +120,7 @@ void HandleChatFrame() {
   }
   line = FilterBannedWords(line);
 
-  plat::ListBox& log = Talk().Text1;
-  AddWrappedText(log, line, kLogWidth);
-  if (log.ListCount() > 0) log.SetTopIndex(log.ListCount() - 1);
+  AddChatLogText(line, kLogWidth);
   if (MainForm) AddToTicker(plat::Left(line, kTickerChars));
 }
 

@@ -44,6 +44,18 @@ constexpr long long kScoreWaitMs = 10000;
 std::function<void()> g_totalsHook;
 bool g_pumping = false;
 
+// Every text the plug-in hands over is cut to kPropTextMaxBytes at the start
+// of a UTF-8 character, so that no output costs the table more than a few
+// thousand characters of work (wrapping, decoding, the lists it fills).
+void BoundPropText(std::string& text) {
+  if (text.size() <= kPropTextMaxBytes) return;
+  std::size_t cut = kPropTextMaxBytes;
+  // Back to the lead byte of a character the cut would split (at most three
+  // continuation bytes; anything longer is no character to keep whole).
+  for (int k = 0; k < 3 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80; ++k) --cut;
+  text.resize(cut);
+}
+
 // A plug-in that failed is not trusted again in this process.
 void SwitchOff(const char* member, const char* why) {
   std::fprintf(stderr, "prop plug-in: %s failed (%s); props switched off\n", member, why);
@@ -216,6 +228,7 @@ bool RunOutputPump() {
     std::vector<uint8_t> frame = out.PropFrame;
     if (!Guarded("GetSendBuff", [&](PropComponent& c) { c.GetSendBuff(picture, text, frame, kind, geometry, params); }))
       return false;
+    BoundPropText(text);
     out.PropPicture = DecodePropPicture(picture, "PROP/output");
     out.PropText = text;
     out.PropFrame = frame;
@@ -257,6 +270,9 @@ bool RunPendingTotals() {
     ClosePropHand();
     return false;
   }
+  for (std::string& line : lines) BoundPropText(line);
+  for (auto& seatTexts : texts)
+    for (std::string& text : seatTexts) BoundPropText(text);
   for (int i = 0; i <= 3; ++i) {
     PropScoreLines[i] = lines[static_cast<std::size_t>(i)];
     ChestGold[i] = gold[static_cast<std::size_t>(i)];
@@ -509,9 +525,7 @@ bool RunPropSchedulerSteps() {
 }
 
 void AddPropMessage(const std::string& text) {
-  plat::ListBox& log = Talk().Text1;
-  AddWrappedText(log, text, kChatWrap);
-  if (log.ListCount() > 0) log.SetTopIndex(log.ListCount() - 1);
+  AddChatLogText(text, kChatWrap);
   if (!MainForm) return;
   const std::string line = plat::Left(text, kTickerChars);
   auto& ticker = MainForm->Sysmsg;

@@ -76,11 +76,7 @@ void Join(std::string& text, const std::string& line) {
   text += line;
 }
 
-void LogLine(const std::string& line) {
-  plat::ListBox& log = Talk().Text1;
-  AddWrappedText(log, line, kChatWrap);
-  if (log.ListCount() > 0) log.SetTopIndex(log.ListCount() - 1);
-}
+void LogLine(const std::string& line) { AddChatLogText(line, kChatWrap); }
 
 // The whole result as one entry of the two-line system list, shifted in as
 // the plug-in's own lines are, but not cut.

@@ -4,6 +4,7 @@
 
 #include "data/chat_state.h"
 #include "data/startup_state.h"
+#include "table/general_helpers.h"
 #include "window/main_form.h"
 #include "window/side_window.h"
 #include "window/table_input.h"
@@ -55,6 +56,28 @@ bool ChatLogKeysComplete(int keyCode) {
 
 void TalkForm::Text1_KeyDown(int KeyCode, int /*Shift*/) {
   if (ChatLogKeysComplete(KeyCode)) Hide();
+}
+
+namespace {
+
+void KeepNewestAndShowLast(plat::ListBox& log) {
+  const int over = log.ListCount() - kChatLogMaxLines;
+  for (int i = 0; i < over; ++i) log.RemoveItem(0);
+  if (log.ListCount() > 0) log.SetTopIndex(log.ListCount() - 1);
+}
+
+}  // namespace
+
+void AddChatLogText(const std::string& text, int width) {
+  plat::ListBox& log = Talk().Text1;
+  AddWrappedText(log, text, width);
+  KeepNewestAndShowLast(log);
+}
+
+void AddChatLogLine(const std::string& line) {
+  plat::ListBox& log = Talk().Text1;
+  log.AddItem(line);
+  KeepNewestAndShowLast(log);
 }
 
 TalkForm& Talk() { return g_talk.Get(); }

@@ -3,6 +3,8 @@
 // first use and afterwards only hidden and shown.
 #pragma once
 
+#include <string>
+
 #include "platform/controls.h"
 
 namespace mj {
@@ -20,6 +22,17 @@ class TalkForm : public plat::Form {
   // Alt then C, or C then Alt, with no other key between them, hides the log.
   void Text1_KeyDown(int KeyCode, int Shift);
 };
+
+// The chat log keeps its newest kChatLogMaxLines lines: each addition drops
+// the oldest ones beyond it, so that no stream of chat or plug-in text grows
+// it without end. (Typing into the chat box still clears a log of more than
+// 100 lines.)
+inline constexpr int kChatLogMaxLines = 500;
+// Adds text to the chat log wrapped at width columns, drops the oldest lines
+// beyond kChatLogMaxLines and scrolls so that the last line shows.
+void AddChatLogText(const std::string& text, int width);
+// The same for one line as it is.
+void AddChatLogLine(const std::string& line);
 
 // The chat log window, created (loaded, still hidden) on first use.
 TalkForm& Talk();
