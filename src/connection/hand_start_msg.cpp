@@ -70,11 +70,10 @@ WallCursors ComputeWallCursors(int r, int d0, int d1, int d2, int d3) {
 void HandleHandHeader(InfoRecord& in) {
   TableWindow& form = *MainForm;
   // The spectator's wall break counts back from the first value: above 13 it
-  // would name no side of the wall.
-  if (WatchMode == -1 && info.value[0] > kLastWatchWallDice) {
-    std::fprintf(stderr, "watch: hand header with dice %d dropped\n", static_cast<int>(info.value[0]));
-    return;
-  }
+  // names no side of the wall, and the seating sets no wall cursors from it.
+  // The dealer and the wild tile still hold.
+  if (WatchMode == -1 && in.value[0] > kLastWatchWallDice)
+    std::fprintf(stderr, "watch: hand header with dice %d: no wall cursors from it\n", static_cast<int>(in.value[0]));
   for (int i = 0; i <= 2; ++i) AnNiuPressed[i] = -1;
   PrepareNextHand();
   for (int i = 0; i <= 2; ++i) form.AnNiu[i].SetEnabled(false);

@@ -324,10 +324,13 @@ void CloseGroup() {
   TailIndex = std::max(tail, 0);
   LayRemainingWall();
   for (int n = 0; n < g.count; ++n) LaySeat(g.order[n], g.frames[g.order[n]]);
-  SideLayDiscards();
-  WallHead = (WallHead + HeadTilesTaken) % kWallTiles;
-  // Every discard is in its pile: nothing is pending for the next draw.
+  // An image from before the rebuild names no discard now; the piles leave the
+  // last discard at their last tile, which a claim can take back.
   LastTileImage = -1;
+  SideLayDiscards();
+  // Every discard is in its pile: the next draw lays nothing.
+  LastDiscardLaid = -1;
+  WallHead = (WallHead + HeadTilesTaken) % kWallTiles;
   // A hand in progress is past its deal.
   DealRunning = 0;
   g.count = 0;

@@ -66,6 +66,7 @@ void AutoDiscardOnTimeout() {
   const int tile = own.Slot[s].tile;
   QueueDiscardRequest(tile);
   LastTileImage = own.Slot[s].image;
+  LastDiscardLaid = 0;
   LastDiscardSeat = 0;
 
   SetTilePicture(LastTileImage, TilePictureIndex(0, SuitBit(tile), Rank(tile)));

@@ -240,9 +240,10 @@ void OfferChiChoices(int tile) {
   }
   const double w = kChoiceScale * UnitSizeX[0];
   const double h = kChoiceScale * UnitSizeY[0];
+  // Each further option rises 0.8 of a picture, overlapping the one below.
   for (int i = 0; i < n; ++i)
     ShowChoice(f.Chi[i], ChiChoiceSlots[i], f.Operation[kPengButton].Left() + (i % 2) * w,
-               f.Operation[kChiButton].Top() - (i / 2) * h);
+               f.Operation[kChiButton].Top() - (i / 2) * kChoiceScale * h);
   // No option either: the countdown runs, and its end passes.
   RestartChoiceCountdown(f);
 }
@@ -293,7 +294,8 @@ void OfferGangChoices() {
   for (int i : {kChiButton, kPengButton, kHuButton, kPassButton}) f.Operation[i].SetVisible(false);
   const double h = kChoiceScale * UnitSizeY[0];
   for (int k = 0; k < n; ++k)
-    ShowChoice(f.Gang[k], GangChoiceSlots[k], f.Operation[kHuButton].Left(), f.Operation[kChiButton].Top() - k * h);
+    ShowChoice(f.Gang[k], GangChoiceSlots[k], f.Operation[kHuButton].Left(),
+               f.Operation[kChiButton].Top() - k * kChoiceScale * h);
   RestartChoiceCountdown(f);
 }
 

@@ -204,6 +204,9 @@ void OtherGang(int s, int op, const MeldTiles& tiles) {
   rec.Slot[m - 2] = rec.Slot[f + 2];
   if (concealed) LastTileImage = rec.Slot[f + rec.ConcealedCount - 1].image;
   const int fourth = LastTileImage;
+  // In front before the row is laid: the top seat's row leaves the order as
+  // it is, so the raised tile must already lie above the middle one.
+  if (fourth >= 0) ImageOf(fourth).ZOrder(0);
   for (int k = 0; k <= 2; ++k) {
     rec.Slot[m - 2 + k].state = concealed ? kSlotConcealedGang : kSlotExposedGang;
     rec.Slot[m - 2 + k].tile = tiles[k];
@@ -347,6 +350,7 @@ void ApplyOperation(int operation, int seat, const MeldTiles& tiles, int inGangK
   if (s != 0) Announce(f, s, operation);
 
   SeatRec& rec = SeatRecord[s];
+  if (operation == OP_CHI || operation == OP_PENG || operation == OP_MING_GANG) GiveBackLaidDiscard();
   switch (operation) {
     case OP_CHI:
     case OP_PENG:

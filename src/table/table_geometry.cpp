@@ -6,6 +6,7 @@
 #include "data/scheduler_channels.h"
 #include "data/seat_record.h"
 #include "data/startup_state.h"
+#include "data/tile_flow_state.h"
 #include "data/wealth_state.h"
 #include "platform/errors.h"
 #include "window/main_form.h"
@@ -137,6 +138,7 @@ void SetWallUnitSizes() {
 void ResetTileView() {
   TableWindow& f = Form();
   LastTileImage = -1;
+  LastDiscardLaid = 0;
   SetWallUnitSizes();
   HideTileImages(f);
   for (int i = 0; i <= 4; ++i) {

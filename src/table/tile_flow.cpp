@@ -117,6 +117,16 @@ void LayIntoPile(int p, int i) {
   }
 }
 
+void GiveBackLaidDiscard() {
+  if (LastDiscardLaid == 0 || LastTileImage < 0) return;
+  SeatRec& from = SeatRecord[LastDiscardSeat];
+  from.PileX = LastDiscardCursorX;
+  from.PileY = LastDiscardCursorY;
+  if (LastDiscardSeat == 3 && RightDiscardCount > 0 && RightDiscardImages[RightDiscardCount - 1] == LastTileImage)
+    --RightDiscardCount;
+  LastDiscardLaid = 0;
+}
+
 namespace {
 
 // Stage 1 of a deal or draw: the pending discard goes to its owner's pile.
@@ -204,6 +214,7 @@ void SetHandSize(int r) { SetSize(r, kHandSize); }
 
 void ShowDiscard(int seat, int tile) {
   LastTile = tile;
+  LastDiscardLaid = 0;  // a new discard: it waits for the next draw
   const int r = RelativeSeat(static_cast<uint8_t>(seat));
   DiscarderSeat = r;
   PlayVoice(PlayerInfo[r], TileVoiceSuffix(tile));
@@ -232,9 +243,10 @@ void ShowDiscard(int seat, int tile) {
 }
 
 void DrawTiles(int seat, int count, const plat::FixedArray<plat::Int16, 0, 3>& tiles) {
-  if (AfterGang == 0 && LastTileImage >= 0) {
+  if (AfterGang == 0 && LastTileImage >= 0 && LastDiscardLaid == 0) {
     if (count == 1) SleepSeconds(0.4f);
     LayPendingDiscard();
+    LastDiscardLaid = -1;
   }
   AfterGang = 0;
 

@@ -68,6 +68,7 @@ void Discard(TableWindow& f, int index) {
     MyTurn = 0;
   }
   LastTileImage = index;
+  LastDiscardLaid = 0;
   LastDiscardSeat = 0;
 
   // Placed by its standing size, then shrunk: a little off the true centre.
