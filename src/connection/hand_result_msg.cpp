@@ -23,6 +23,8 @@
 #include "table/picture_resources.h"
 #include "table/table_model.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
+#include "window/table_layout.h"
 
 namespace mj {
 
@@ -54,7 +56,6 @@ constexpr int kWinTextAt = 235;  // 235..255: the win text
 constexpr int kWinTextBytes = 21;
 constexpr int kItems = 16;
 constexpr int kSettleFrames = 16;
-constexpr int kMaxFace = 19;
 
 const plat::Color kGreen{0, 255, 0};
 
@@ -101,15 +102,9 @@ void StopReplyClock(TableWindow& form) {
 
 // The hand ends with nobody winning or losing anything: no sheet.
 void CloseHandWithoutResult(TableWindow& form) {
-  ScoreForm& board = Score();
-  for (int k = 0; k <= 3; ++k) {
-    const double f = plat::LeadingNumber(ScoreHead[k].PicIndex);
-    if (!ScoreHead[k].PicIndex.empty() && f >= 0 && f <= kMaxFace)
-      LoadGifResource(board.Tou[k], FaceGifIds[static_cast<int>(f)]);
-    board.ID[k].SetCaption(ScoreHead[k].name);
-  }
+  ShowBoardHead();
   InGame = 0;
-  AnNiuPressed[2] = 0;
+  AwaitStartPress();
   NextHandPrepared = 0;
   ShowTicker(form, kContinuePrompt, kContinueSoonLine);
   if (!WatchMode) StartContinueCountdown(form, kContinueSeconds);

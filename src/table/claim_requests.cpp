@@ -22,20 +22,13 @@ namespace mj {
 
 namespace {
 
-constexpr int kLastSlot = 17;
 constexpr int kNamedTile = 0x2000;
-constexpr int kOwnStandingSet = 4;
 constexpr double kChoiceScale = 0.8;  // a choice picture is 0.8 of a standing tile
 constexpr int kChiButton = 0, kPengButton = 1, kGangButton = 2, kHuButton = 3, kPassButton = 4;
 const plat::Color kGreen{0, 255, 0};
 
 // Sizes while the chi offer runs, by relative seat (design pixels).
 constexpr double kOfferSize[4][2] = {{48, 78}, {35, 66}, {37, 50}, {35, 66}};
-
-TableWindow& Form() {
-  if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");
-  return *MainForm;
-}
 
 int NamedTile(int tile) { return (tile & 0xFFF) | kNamedTile; }
 

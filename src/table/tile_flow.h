@@ -23,9 +23,4 @@ void LayIntoPile(int r, int image);
 // rebuilt table's last pile tile), the pile's cursor goes back to its place.
 void GiveBackLaidDiscard();
 
-// The sizes of a seat's discard and of its hand tiles, times the scale and
-// rounded, into UnitSizeX(r) and UnitSizeY(r).
-void SetDiscardSize(int r);
-void SetHandSize(int r);
-
 }  // namespace mj

@@ -13,7 +13,8 @@ namespace mj {
 
 namespace {
 
-constexpr int kSideWindowAlpha = 200;
+// The chat log's lines are cut at this many narrow characters.
+constexpr int kChatLogWidth = 44;
 
 SideWindow<TalkForm> g_talk;
 
@@ -68,12 +69,6 @@ void KeepNewestAndShowLast(plat::ListBox& log) {
 
 }  // namespace
 
-void AddChatLogText(const std::string& text, int width) {
-  plat::ListBox& log = Talk().Text1;
-  AddWrappedText(log, text, width);
-  KeepNewestAndShowLast(log);
-}
-
 void AddChatLogLine(const std::string& line) {
   plat::ListBox& log = Talk().Text1;
   log.AddItem(line);
@@ -94,6 +89,12 @@ void PlaceChatSideWindow(plat::Form& window, bool smallScale) {
                 pic.Top() + MainForm->Top() + 0.6 * MainForm->Height());
   else
     window.Move(pic.Left() + MainForm->Left() + 0.3 * pic.Width(), pic.Top() + MainForm->Top() + 0.66 * pic.Height());
+}
+
+void AddToChatLog(const std::string& line) {
+  plat::ListBox& log = Talk().Text1;
+  AddWrappedText(log, line, kChatLogWidth);
+  KeepNewestAndShowLast(log);
 }
 
 void Lbchat_Click() {

@@ -362,7 +362,10 @@ TEST_F(HandEndTest, FastModeCountsDownFromThreeWatchModeNotAtAllAndAMinimisedTab
     mj::FastMode = c.fast;
     mj::WatchMode = c.watch;
     if (c.minimised) form->SetWindowState(plat::kWindowMinimized);
+    screen.raised.clear();
     SettleHand({100, -100, 0, 0});
+    EXPECT_EQ(screen.raised, c.minimised ? std::vector<std::string>{} : std::vector<std::string>{"Score"})
+        << "shown in front";
     EXPECT_EQ(bool(mj::ContinueCountdownOn), c.countdown);
     if (c.countdown) {
       EXPECT_EQ(mj::Countdown, c.from);
@@ -508,6 +511,10 @@ TEST_F(HandEndTest, AGameRecordRowReopensItsOwnHandAfterADrawnHand) {
   hero.Grade_DblClick(2);
   EXPECT_EQ(Lines(4), std::vector<std::string>{"最终分:-600金币"}) << "hand 3, not hand 2";
   EXPECT_TRUE(mj::Score().Visible());
+  // A board already shown comes to the front.
+  screen.raised.clear();
+  hero.Num_DblClick();
+  EXPECT_EQ(screen.raised, std::vector<std::string>{"Score"});
   // No row selected: nothing is loaded, the board is still shown.
   mj::Score().Hide();
   hero.Num.SetListIndex(-1);

@@ -294,6 +294,51 @@ TEST_F(WatchTileFlowTest, OnceTheTableStateIsInADiscardIsPreviewedInTheCentreFor
   }
 }
 
+// Every seat's preview: its lying tile enlarged by a fifth in the middle of
+// the table area (1024 x 768 design pixels), in front of everything for the
+// left and top seats and behind everything for the own and right seats.
+TEST_F(WatchTileFlowTest, EachSeatsPreviewStandsInTheCentreInFrontOrBehind) {
+  struct Case {
+    float scale;
+    int r;
+    double left, top, width, height;
+    bool front;
+  };
+  const Case cases[] = {
+      {1.0f, 0, 490.4, 354, 43.2, 60, false},         {1.0f, 1, 483.2, 363, 57.6, 42, true},
+      {1.0f, 2, 494, 362.4, 36, 43.2, true},          {1.0f, 3, 483.2, 363, 57.6, 42, false},
+      {0.78125f, 0, 383.2, 276.6, 33.6, 46.8, false}, {0.78125f, 1, 377.2, 283.8, 45.6, 32.4, true},
+      {0.78125f, 2, 386.2, 283.2, 27.6, 33.6, true},  {0.78125f, 3, 377.2, 283.8, 45.6, 32.4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seat " << c.r << " at " << c.scale);
+    OpenWatch(c.scale);
+    form->Pic1.Move(0, 0, 1024 * c.scale * plat::kTwipsPerPixel, 768 * c.scale * plat::kTwipsPerPixel);
+    Deal13(c.r);
+    mj::TableStateLoaded = -1;
+    double left = 0, top = 0, width = 0, height = 0;
+    bool atFront = false, atBack = false;
+    plat::SetRepaintHook([&] {
+      const plat::Image& i = Img(mj::LastTileImage);
+      left = i.Left();
+      top = i.Top();
+      width = i.Width();
+      height = i.Height();
+      const auto& z = form->Pic1.ZList();
+      atFront = z.back() == &i;
+      atBack = z.front() == &i;
+    });
+    mj::ShowDiscardAI(kSeatCode[c.r], Tiao(7), 0);
+    plat::SetRepaintHook(nullptr);
+    EXPECT_NEAR(left, c.left, 1e-9);
+    EXPECT_NEAR(top, c.top, 1e-9);
+    EXPECT_NEAR(width, c.width, 1e-9);
+    EXPECT_NEAR(height, c.height, 1e-9);
+    EXPECT_EQ(atFront, c.front);
+    EXPECT_EQ(atBack, !c.front);
+  }
+}
+
 TEST_F(WatchTileFlowTest, TheDiscardVoiceNamesThePlayerAndTheTileAndPlaysOnlyWithSoundsOn) {
   Deal13(1);
   SetUpVoices(1, "20", 0, 2);
