@@ -299,14 +299,13 @@ TEST_F(HandEndTest, SubtotalsDivideByTheMultipliersWithHalvesToEven) {
 TEST_F(HandEndTest, TheTotalsBlockUsesTheSeatsCurrencyBelowTheSheet) {
   OpenTable();
   mj::WinText = "";
-  const int seats[4] = {kEast, kSouth, kWest, kNorth};
-  for (int i = 0; i < 4; ++i) Result(seats[i], i == 0 ? 40 : -40);
+  for (int i = 0; i < 4; ++i) Result(kSeatCode[i], i == 0 ? 40 : -40);
   for (int i = 0; i < 4; ++i) {
     // The east seat plays for gold bars (currency item not 1).
     // The win text is the last settlement frame's.
     const Bytes text{{235, ' '}, {236, 'W'}, {237, 'I'}, {238, 'N'}, {239, ' '}};
-    Items(seats[i], {{1, 0}, {14, i == 0 ? 2 : 1}, {15, i == 0 ? 1 : 0}, {17, 0}}, Le64(16, 40));
-    for (int f = 0; f < 3; ++f) Items(seats[i], {{18, 0}}, text);
+    Items(kSeatCode[i], {{1, 0}, {14, i == 0 ? 2 : 1}, {15, i == 0 ? 1 : 0}, {17, 0}}, Le64(16, 40));
+    for (int f = 0; f < 3; ++f) Items(kSeatCode[i], {{18, 0}}, text);
   }
   const auto lines = Lines(0);
   const std::vector<std::string> tail(lines.end() - 8, lines.end());

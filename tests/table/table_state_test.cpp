@@ -21,8 +21,10 @@ namespace {
 using testsupport::Four;
 using testsupport::kEast;
 using testsupport::kNorth;
+using testsupport::kSeatCode;
 using testsupport::kSouth;
 using testsupport::kWest;
+using testsupport::Three;
 using testsupport::Tiao;
 using testsupport::Tong;
 using testsupport::Wan;
@@ -238,7 +240,6 @@ TEST_F(TableStateTest, AClaimRightAfterTheRebuildTakesTheLastPileTileInBothModes
       {0.78125f, true, 8, 1, 111.375, 204.875, 36 + 19, 587, 328},
       {0.78125f, true, 4, 2, 550, 95, 72 + 20, 587, 328},
   };
-  const int code[4] = {kEast, kSouth, kWest, kNorth};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.watch ? "watch " : "player ") << c.op << " by " << c.r << " at " << c.scale);
     Prepare(c.scale);
@@ -246,15 +247,12 @@ TEST_F(TableStateTest, AClaimRightAfterTheRebuildTakesTheLastPileTileInBothModes
     mj::WatchMode = c.watch ? -1 : 0;
     SendConsistentGroup();
     ASSERT_EQ(mj::LastTileImage, 108);
-    mj::MeldTiles tiles;
-    tiles[0] = c.op == 8 ? Wan(2) : Wan(1);
-    tiles[1] = Wan(2);
-    tiles[2] = c.op == 8 ? Wan(2) : Wan(3);
+    const mj::MeldTiles tiles = c.op == 8 ? Three(Wan(2), Wan(2), Wan(2)) : Three(Wan(1), Wan(2), Wan(3));
     mj::DiscarderSeat = 3;
     if (c.watch)
-      mj::SideShowOperation(c.op, code[c.r], tiles);
+      mj::SideShowOperation(c.op, kSeatCode[c.r], tiles);
     else
-      mj::ApplyOperation(c.op, code[c.r], tiles, 0, 0);
+      mj::ApplyOperation(c.op, kSeatCode[c.r], tiles, 0, 0);
     const mj::SeatRec& claimer = mj::SeatRecord[c.r];
     ASSERT_EQ(claimer.MeldEnd, 7) << "the meld was laid";
     EXPECT_EQ(claimer.Slot[4].image, 108) << "the meld holds the claimed tile";
@@ -269,9 +267,7 @@ TEST_F(TableStateTest, AClaimRightAfterTheRebuildTakesTheLastPileTileInBothModes
       mj::ShowDiscardAI(kNorth, Tiao(7), 0);
     } else {
       mj::ShowDiscard(kNorth, Tiao(7));
-      plat::FixedArray<plat::Int16, 0, 3> drawn;
-      drawn[3] = Wan(9);
-      mj::DrawTiles(kEast, 1, drawn);
+      mj::DrawTiles(kEast, 1, Four(0, 0, 0, Wan(9)));
     }
     const int next = mj::RightDiscardImages[1];
     EXPECT_NE(next, 108);
