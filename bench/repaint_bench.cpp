@@ -33,6 +33,7 @@
 #include "platform/qt/qt_windows.h"
 #include "platform/sound.h"
 #include "platform/window_messages.h"
+#include "support/tiles.h"
 #include "table/hand_setup.h"
 #include "table/picture_resources.h"
 #include "table/table_geometry.h"
@@ -43,8 +44,9 @@
 
 namespace {
 
-constexpr int kEast = 8, kSouth = 4, kWest = 2, kNorth = 1;
-constexpr int kSeats[] = {kEast, kSouth, kWest, kNorth};
+using testsupport::Four;
+using testsupport::kEast;
+using testsupport::kSeatCode;
 
 // Adds up the area of every region painted on the table window's widgets.
 class PaintMeter : public QObject {
@@ -58,15 +60,6 @@ class PaintMeter : public QObject {
     return false;
   }
 };
-
-plat::FixedArray<plat::Int16, 0, 3> Tiles(int a, int b, int c, int d) {
-  plat::FixedArray<plat::Int16, 0, 3> t;
-  t[0] = a;
-  t[1] = b;
-  t[2] = c;
-  t[3] = d;
-  return t;
-}
 
 // A tile code (suit bit x 16 + rank) for the n-th tile handed out.
 int TileNo(int n) {
@@ -84,22 +77,22 @@ void DiscardOwnNewest() {
 }
 
 void LayOutMidHand() {
-  for (int s = 0; s < 4; ++s) mj::SeatRecord[s].SeatCode = kSeats[s];
+  for (int s = 0; s < 4; ++s) mj::SeatRecord[s].SeatCode = kSeatCode[s];
   mj::ResetTileView();
   mj::ClearTable();
   mj::ResetTableState();
   mj::ShowWallShuffle();
   int n = 0;
   for (int round = 0; round < 3; ++round)
-    for (int seat : kSeats) {
-      mj::DrawTiles(seat, 4, Tiles(TileNo(n), TileNo(n + 1), TileNo(n + 2), TileNo(n + 3)));
+    for (int seat : kSeatCode) {
+      mj::DrawTiles(seat, 4, Four(TileNo(n), TileNo(n + 1), TileNo(n + 2), TileNo(n + 3)));
       n += 4;
     }
-  for (int seat : kSeats) mj::DrawTiles(seat, 1, Tiles(0, 0, 0, TileNo(n++)));
+  for (int seat : kSeatCode) mj::DrawTiles(seat, 1, Four(0, 0, 0, TileNo(n++)));
   // Turns of drawing and discarding: 52 dealt, 72 more drawn, 12 left.
   for (int turn = 0; turn < 18; ++turn)
-    for (int seat : kSeats) {
-      mj::DrawTiles(seat, 1, Tiles(0, 0, 0, TileNo(n)));
+    for (int seat : kSeatCode) {
+      mj::DrawTiles(seat, 1, Four(0, 0, 0, TileNo(n)));
       if (seat == kEast)
         DiscardOwnNewest();
       else

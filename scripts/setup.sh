@@ -15,7 +15,7 @@ PACKAGES=(
   fonts-wqy-microhei
   sox espeak-ng espeak-ng-data
   python3
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils openbox
   dante-server
 )
 

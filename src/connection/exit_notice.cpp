@@ -13,6 +13,7 @@
 #include "table/table_geometry.h"
 #include "table/table_model.h"
 #include "window/main_form.h"
+#include "window/side_window.h"
 
 namespace mj {
 
@@ -57,8 +58,7 @@ OtherExitForm::OtherExitForm()
 }
 
 void OtherExitForm::Form_Load() {
-  // Translucent, as a layered window of alpha 200.
-  SetOpacity(200);
+  SetOpacity(kSideWindowAlpha);
   imgOK.Move(imgOK.Left(), imgOK.Top(), kButtonW, kButtonH);
   imgCancel.Move(imgCancel.Left(), imgCancel.Top(), kButtonW, kButtonH);
   LoadGifResource(imgOK, DialogButtonGifIds[0]);

@@ -1,6 +1,7 @@
 #include "connection/hand_result_msg.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "data/gang_records.h"
 #include "data/hand_results.h"
@@ -22,6 +23,8 @@
 #include "table/picture_resources.h"
 #include "table/table_model.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
+#include "window/table_layout.h"
 
 namespace mj {
 
@@ -53,18 +56,27 @@ constexpr int kWinTextAt = 235;  // 235..255: the win text
 constexpr int kWinTextBytes = 21;
 constexpr int kItems = 16;
 constexpr int kSettleFrames = 16;
-constexpr int kMaxFace = 19;
 
 const plat::Color kGreen{0, 255, 0};
 
-// The two's complement value of eight little-endian bytes, which must fit 32 bits.
-int32_t Amount64(int first) {
+// A value the table cannot hold is skipped, as an item 0 or a face index out
+// of range is: what it would have replaced stays, and one line says so.
+void Skipped(const char* what, int r, long long value) {
+  std::fprintf(stderr, "hand end: %s %lld for seat %d skipped\n", what, value, r);
+}
+
+// The two's complement value of eight little-endian bytes, negated when asked;
+// false when the result leaves 32 bits.
+bool Amount64(int first, bool negate, int64_t& out) {
   int64_t v = 0;
   for (int k = 7; k >= 0; --k) v = static_cast<int64_t>(static_cast<uint64_t>(v) << 8 | Msg[first + k]);
-  return plat::NarrowChecked<int32_t>(v);
+  if (negate) v = v == INT64_MIN ? INT64_MAX : -v;
+  out = v;
+  return v >= INT32_MIN && v <= INT32_MAX;
 }
 
 int Word(int first) { return Msg[first] * 256 + Msg[first + 1]; }
+constexpr int kLargestWord = 32767;  // the cells are 16-bit
 
 // The item's value byte: 0..128 as they are, 129..255 as -127..-1.
 int ItemValue(int b) { return b <= 128 ? b : b - 256; }
@@ -90,15 +102,9 @@ void StopReplyClock(TableWindow& form) {
 
 // The hand ends with nobody winning or losing anything: no sheet.
 void CloseHandWithoutResult(TableWindow& form) {
-  ScoreForm& board = Score();
-  for (int k = 0; k <= 3; ++k) {
-    const double f = plat::LeadingNumber(ScoreHead[k].PicIndex);
-    if (!ScoreHead[k].PicIndex.empty() && f >= 0 && f <= kMaxFace)
-      LoadGifResource(board.Tou[k], FaceGifIds[static_cast<int>(f)]);
-    board.ID[k].SetCaption(ScoreHead[k].name);
-  }
+  ShowBoardHead();
   InGame = 0;
-  AnNiuPressed[2] = 0;
+  AwaitStartPress();
   NextHandPrepared = 0;
   ShowTicker(form, kContinuePrompt, kContinueSoonLine);
   if (!WatchMode) StartContinueCountdown(form, kContinueSeconds);
@@ -116,6 +122,8 @@ void StoreSettlementPairs(int r) {
 
 // A factor sent as 0 or 1 in the pair is a sign; the magnitude comes as a word.
 void ApplySignedWord(int r, int cell, int word) {
+  if (SettlementMatrix(r, cell) != 0 && SettlementMatrix(r, cell) != 1) return;
+  if (word > kLargestWord) return Skipped("settlement word", r, word);
   if (SettlementMatrix(r, cell) == 1)
     SettlementMatrix(r, cell) = word;
   else if (SettlementMatrix(r, cell) == 0)
@@ -136,7 +144,10 @@ int CopyCounted(plat::FixedArray2<plat::Int16, 0, 3, 0, 17>& table, int r, int f
 void StoreSpecialFrame(TableWindow& form, int r) {
   ApplySignedWord(r, 1, Word(kSelfDrawWordAt));
   ApplySignedWord(r, 5, Word(kCell5WordAt));
-  SettlementMatrix(r, 11) = Word(kBaseWordAt);
+  if (Word(kBaseWordAt) > kLargestWord)
+    Skipped("room base word", r, Word(kBaseWordAt));
+  else
+    SettlementMatrix(r, 11) = Word(kBaseWordAt);
 
   GangPayRecord(r, 0) = CopyCounted(GangPayRecord, r, 1, 4, kGangPayersAt);
   GangPayRecord(r, 5) = CopyCounted(GangPayRecord, r, 6, 12, kMoreGangPayersAt);
@@ -199,10 +210,16 @@ void HandleHandResult(InfoRecord& in) {
   board.State[r].Clear();
   board.State[r + 4].Clear();
 
-  const int64_t amount = Amount64(kAmountAt);
-  SeatRecord[r].HandResult = plat::NarrowChecked<int32_t>(in.value[kAmountSignValue] == 0 ? -amount : amount);
-  const int64_t points = Amount64(kPointsAt);
-  WinPoints[r] = plat::NarrowChecked<int32_t>(Msg[kPointsSignAt] == 0 ? -points : points);
+  int64_t amount = 0;
+  if (Amount64(kAmountAt, in.value[kAmountSignValue] == 0, amount))
+    SeatRecord[r].HandResult = static_cast<int32_t>(amount);
+  else
+    Skipped("hand amount", r, amount);
+  int64_t points = 0;
+  if (Amount64(kPointsAt, Msg[kPointsSignAt] == 0, points))
+    WinPoints[r] = static_cast<int32_t>(points);
+  else
+    Skipped("hu points", r, points);
   if (WealthMultiple != 0) Capped[r] = Msg[kCappedAt];
 
   ResultFrameCount = ResultFrameCount + 1;

@@ -24,6 +24,7 @@
 #include "table/wall_layout.h"
 #include "window/main_form.h"
 #include "window/quit_dialog.h"
+#include "window/table_layout.h"
 
 namespace mj {
 
@@ -60,25 +61,24 @@ void DropHandStart() {
 
 WallCursors ComputeWallCursors(int r, int d0, int d1, int d2, int d3) {
   const plat::Int16 side = (r + 13 - d0 - d1) % 4;
-  const plat::Int16 head = ((side * 17 + d0 + d1 + d2 + d3) * 2) % 136;
-  const plat::Int16 tail = (head + 136 - 2) % 136;
-  const plat::Int16 markA = (head + 136 - 1) % 136;
-  const plat::Int16 markB = (markA + 136 - 11) % 136;
+  const plat::Int16 head = ((side * 17 + d0 + d1 + d2 + d3) * 2) % kWallTiles;
+  const plat::Int16 tail = (head + kWallTiles - 2) % kWallTiles;
+  const plat::Int16 markA = (head + kWallTiles - 1) % kWallTiles;
+  const plat::Int16 markB = (markA + kWallTiles - 11) % kWallTiles;
   return {head, tail, markA, markB};
 }
 
 void HandleHandHeader(InfoRecord& in) {
   TableWindow& form = *MainForm;
   // The spectator's wall break counts back from the first value: above 13 it
-  // would name no side of the wall.
-  if (WatchMode == -1 && info.value[0] > kLastWatchWallDice) {
-    std::fprintf(stderr, "watch: hand header with dice %d dropped\n", static_cast<int>(info.value[0]));
-    return;
-  }
-  for (int i = 0; i <= 2; ++i) AnNiuPressed[i] = -1;
+  // names no side of the wall, and the seating sets no wall cursors from it.
+  // The dealer and the wild tile still hold.
+  if (WatchMode == -1 && in.value[0] > kLastWatchWallDice)
+    std::fprintf(stderr, "watch: hand header with dice %d: no wall cursors from it\n", static_cast<int>(in.value[0]));
+  for (int i = 0; i <= kStartButton; ++i) AnNiuPressed[i] = -1;
   PrepareNextHand();
-  for (int i = 0; i <= 2; ++i) form.AnNiu[i].SetEnabled(false);
-  for (int i = 0; i <= 2; ++i) LoadGifResource(form.AnNiu[i], ButtonGifIds[2 * i + 1]);
+  for (int i = 0; i <= kStartButton; ++i) form.AnNiu[i].SetEnabled(false);
+  for (int i = 0; i <= kStartButton; ++i) LoadGifResource(form.AnNiu[i], ButtonGifIds[2 * i + 1]);
   const uint8_t dealer = in.seatBit & 15;
   form.Zhuang.SetCaption(plat::Mid(kDealerWinds, BitIndex(dealer) + 1, 1));
   form.Host.SetVisible(true);

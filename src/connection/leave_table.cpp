@@ -21,6 +21,8 @@
 #include "settlement/record_boards.h"
 #include "table/general_helpers.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
+#include "window/table_layout.h"
 #include "window/talk_form.h"
 
 namespace mj {
@@ -82,12 +84,7 @@ void SendQuitTable() {
     form.Winsock1.SendData(quit.data(), kFrameSize);
     WaitSeconds(Reconnected ? 0.8f : 0.4f);
     g_bCanRecon = 0;
-    form.LblShuffle.SetVisible(false);
-    form.ImgShuffle.SetVisible(false);
-    form.TimerShuffle.SetEnabled(false);
-    ShufflePending = 0;
-    ShuffleRunning = 0;
-    form.WebBrowser2.SetVisible(false);
+    HideSeatShuffle(form, true);
   }
   ConnectIfPutOff();
 }
@@ -100,7 +97,7 @@ void ResetTable() {
     // A player who left is never rejoined.
     g_bCanRecon = 0;
     StopReconnection();
-    AnNiuPressed[2] = -1;  // counts as used until the next connect order
+    AnNiuPressed[kStartButton] = -1;  // counts as used until the next connect order
     StopScheduler(form);
     form.Sysmsg[0].Clear();
     if (form.Sysmsg.Exists(1)) form.Sysmsg[1].Clear();

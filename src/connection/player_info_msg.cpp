@@ -22,13 +22,14 @@
 #include "table/table_model.h"
 #include "watch/watch_seating.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
+#include "window/table_layout.h"
 
 namespace mj {
 
 namespace {
 
 constexpr int kOwnFullRecord = 15;
-constexpr int kContinuePicture = 6;  // ButtonGifIds element of "continue"
 
 std::string NarrowField(const MessageFrame& f, int first, int width) { return NarrowFieldText(&f[first], width); }
 
@@ -73,15 +74,13 @@ void RegisterWithPlugin(TableWindow& form, int r, bool notify) {
   PropRecState(2, true, r);
 }
 
-void HideSeatShuffle(TableWindow& form) {
-  if (form.TimerShuffle.Enabled() || form.LblShuffle.Visible() || ShufflePending != 0) {
-    form.TimerShuffle.SetEnabled(false);
-    form.LblShuffle.SetVisible(false);
-    form.ImgShuffle.SetVisible(false);
-    ShufflePending = 0;
-    ShuffleRunning = 0;
-  }
-  form.WebBrowser2.SetVisible(false);
+// A player-information frame ends a shuffle that shows or was announced; the
+// shuffle page goes in any case.
+void EndSeatShuffle(TableWindow& form) {
+  if (form.TimerShuffle.Enabled() || form.LblShuffle.Visible() || ShufflePending != 0)
+    HideSeatShuffle(form, true);
+  else
+    form.WebBrowser2.SetVisible(false);
 }
 
 void ShowWealthSign(TableWindow& form, bool on) {
@@ -115,8 +114,8 @@ void FirstFullTable() {
   SeatFrameCount = 5;
   ShowSeatWindDraw(BitIndex(SeatRecord[0].SeatCode));
   ShowCompass();
-  AnNiuPressed[5] = 0;
-  AnNiuPressed[6] = 0;
+  AnNiuPressed[kHandRecordButton] = 0;
+  AnNiuPressed[kGameRecordButton] = 0;
   AssignVoices(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
 }
 
@@ -252,8 +251,8 @@ void HandleSeatNames(InfoRecord& /*in*/) {
   WindDrawPending = -1;
   if (SeatFrameCount != 4) return;
   SeatFrameCount = 0;
-  LoadGifResource(form.AnNiu[2], ButtonGifIds[kContinuePicture]);
-  AnNiuPressed[2] = -1;
+  LoadGifResource(form.AnNiu[kStartButton], ButtonGifIds[kContinuePictures]);
+  AnNiuPressed[kStartButton] = -1;
   MapSeatsFromNames();
   for (int seat = 1; seat <= 3; ++seat) PropClearUser(seat);
 }
@@ -273,7 +272,7 @@ void HandlePlayerInfo(InfoRecord& in) {
   const int route = RouteSeatField(form, in.seatBit);
   if (route == kIgnored) return;
 
-  HideSeatShuffle(form);
+  EndSeatShuffle(form);
   const std::string loginName = NarrowField(Msg, at::kLoginName, 16);
   if (WindDrawPending == -1) SeatFrameCount += 1;
 
@@ -290,7 +289,7 @@ void HandlePlayerInfo(InfoRecord& in) {
     }
   } else {
     const int r = route;
-    if (in.seatBit == kOwnFullRecord) AnNiuPressed[2] = 0;
+    if (in.seatBit == kOwnFullRecord) AwaitStartPress();
     if (in.seatBit == 0) {
       OtherPlayerCount += 1;
       if (OtherPlayerCount == 3 && HandStarted == 0) {
@@ -316,8 +315,8 @@ void HandlePlayerInfo(InfoRecord& in) {
     if (PropPlugin && PlayerInfo[r].Coins > 0) RegisterWithPlugin(form, r, true);
 
     if (HandStarted > 0 && form.OK[1].Visible() && form.OK[2].Visible() && form.OK[3].Visible()) {
-      LoadGifResource(form.AnNiu[2], ButtonGifIds[kContinuePicture]);
-      AnNiuPressed[2] = -1;
+      LoadGifResource(form.AnNiu[kStartButton], ButtonGifIds[kContinuePictures]);
+      AnNiuPressed[kStartButton] = -1;
       PrepareNextHandIfClosed();
     }
 

@@ -22,6 +22,8 @@
 #include "table/general_helpers.h"
 #include "table/picture_resources.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
+#include "window/table_layout.h"
 
 namespace mj {
 
@@ -41,12 +43,6 @@ constexpr int kCoinNameLast = 41;
 
 constexpr int kShortCountdown = 10;
 constexpr int kLongCountdown = 15;
-constexpr int kContinuePicture = 6;  // ButtonGifIds element of "continue"
-
-TableWindow& Form() {
-  if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");
-  return *MainForm;
-}
 
 std::string NameAt(int first) { return NarrowFieldText(&Msg[first], kNameWidth); }
 
@@ -62,15 +58,6 @@ void AddCoins(int v, double change) {
   p.Coins += change;
   if (p.Coins < 0) p.Coins = 0;
   Form().Cash[v].SetCaption(plat::NumberText(p.Coins) + "金币");
-}
-
-void HideSeatShuffle(TableWindow& form) {
-  form.TimerShuffle.SetEnabled(false);
-  form.LblShuffle.SetVisible(false);
-  form.ImgShuffle.SetVisible(false);
-  form.WebBrowser2.SetVisible(false);
-  ShufflePending = 0;
-  ShuffleRunning = 0;
 }
 
 void SystemLine(TableWindow& form, const std::string& text) {
@@ -129,7 +116,7 @@ void ClearSeatRecords(int s) {
 
 void HandlePlayerLeft(InfoRecord&) {
   TableWindow& form = Form();
-  HideSeatShuffle(form);
+  HideSeatShuffle(form, true);
 
   int first = Msg[kNameAt];
   if (Msg[kNameShiftAt] == 1) {
@@ -159,7 +146,7 @@ void HandlePlayerLeft(InfoRecord&) {
   // countdown unless a seat shuffle consumed the flag in between.
   if (ShuffleArmed) {
     ShuffleArmed = 0;
-    AnNiuPressed[2] = 0;
+    AwaitStartPress();
     InGame = 0;
     NextHandPrepared = 0;
     if (WatchMode == 0) StartLeaveCountdown(form);
@@ -184,8 +171,8 @@ void HandlePlayerReady(InfoRecord&) {
         form.OK[v].ZOrder(0);
       }
   if (HandStarted > 0 && form.OK[1].Visible() && form.OK[2].Visible() && form.OK[3].Visible()) {
-    LoadGifResource(form.AnNiu[2], ButtonGifIds[kContinuePicture]);
-    AnNiuPressed[2] = -1;
+    LoadGifResource(form.AnNiu[kStartButton], ButtonGifIds[kContinuePictures]);
+    AnNiuPressed[kStartButton] = -1;
     PrepareNextHandIfClosed();
   }
 }

@@ -207,11 +207,8 @@ void ProxyAttemptFailed(const std::string& text, plat::SocketControl& socket) {
   ProxyConnectPending = false;
   ProxyHandshakePending = false;
   if (ReconnectionRunning()) {
+    // The next attempt follows: the system line keeps telling of the reconnection.
     std::fprintf(stderr, "proxy: %s\n", text.c_str());
-    if (MainForm) {
-      MainForm->Sysmsg[0].Clear();
-      MainForm->Sysmsg[0].AddItem(text);
-    }
     return;
   }
   plat::MsgBox(text, plat::kMbOk, kAppTitle);

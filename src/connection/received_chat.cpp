@@ -27,7 +27,6 @@ constexpr int kSeatNameEnd = 31;
 constexpr uint32_t kPropMarkers[] = {272, 260};
 constexpr int kKindSecondList = 1;
 constexpr int kKindFirstList = 2;
-constexpr int kLogWidth = 44;
 constexpr std::size_t kTickerChars = 45;
 constexpr const char* kSaid = "说道： ";
 
@@ -120,9 +119,7 @@ void HandleChatFrame() {
   }
   line = FilterBannedWords(line);
 
-  plat::ListBox& log = Talk().Text1;
-  AddWrappedText(log, line, kLogWidth);
-  if (log.ListCount() > 0) log.SetTopIndex(log.ListCount() - 1);
+  AddToChatLog(line);
   if (MainForm) AddToTicker(plat::Left(line, kTickerChars));
 }
 

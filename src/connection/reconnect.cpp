@@ -21,12 +21,12 @@
 #include "table/table_geometry.h"
 #include "table/table_model.h"
 #include "window/main_form.h"
+#include "window/side_window.h"
 
 namespace mj {
 
 namespace {
 
-constexpr int kResumeIdAt = 268;
 constexpr int kAttemptMs = 3000;
 constexpr int kMaxAttempts = 21;
 using plat::kTwipsPerPixel;
@@ -110,7 +110,7 @@ void ReconnectForm::StartRetries() {
 }
 
 void ReconnectForm::Form_Load() {
-  SetOpacity(200);
+  SetOpacity(kSideWindowAlpha);
   pbReconnect.Move(pbReconnect.Left(), pbReconnect.Top(), kButtonW, kButtonH);
   pbCancel.Move(pbCancel.Left(), pbCancel.Top(), kButtonW, kButtonH);
   LoadGifResource(pbReconnect, DialogButtonGifIds[0]);

@@ -32,6 +32,7 @@
 #include "window/sound_engine.h"
 #include "window/start_button.h"
 #include "window/table_input.h"
+#include "window/table_layout.h"
 
 namespace mj {
 
@@ -162,11 +163,13 @@ bool ReceiveStep(TableWindow& form) {
   return true;
 }
 
-// The connection could not be opened: said in the system line and on standard
-// error; the lobby's next connect order tries again.
+// The connection could not be opened: said on standard error, and in the
+// system line unless a reconnection series tries again (its line says so); the
+// lobby's next connect order or the series' next attempt tries again.
 void ReportConnectFailure(TableWindow& form) {
   std::fprintf(stderr, "connect: cannot reach the game server at %s:%d\n", form.Winsock1.RemoteHost.c_str(),
                static_cast<int>(form.Winsock1.RemotePort));
+  if (ReconnectionRunning()) return;
   form.Sysmsg[0].Clear();
   form.Sysmsg[0].AddItem("连接服务器失败！");
 }
@@ -245,8 +248,8 @@ void ContinueCountdownStep(TableWindow& form) {
       form.Number.SetVisible(false);
       form.Time_Img.SetVisible(false);
       if (!NextHandPrepared) {
-        LoadGifResource(form.AnNiu[2], ButtonGifIds[6]);
-        AnNiuPressed[2] = -1;
+        LoadGifResource(form.AnNiu[kStartButton], ButtonGifIds[kContinuePictures]);
+        AnNiuPressed[kStartButton] = -1;
         ResetTileView();
         ClearTable();
         ResetTableState();

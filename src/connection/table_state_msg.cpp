@@ -14,6 +14,7 @@
 #include "table/auto_play.h"
 #include "table/picture_resources.h"
 #include "table/side_discards.h"
+#include "table/table_geometry.h"
 #include "table/table_model.h"
 #include "window/main_form.h"
 
@@ -26,38 +27,14 @@ constexpr int kDiscardCountAt = 7;  // byte7 of the header
 constexpr int kPairsAt = 16;        // 24 pairs (kind, tile)
 constexpr int kPairCount = 24;
 constexpr int kHeadTakenAt = 11;  // low byte of value 1: tiles drawn from the head
-constexpr int kTailIndexAt = 15;  // low byte of value 3: 135 less the tiles drawn from the tail
-constexpr int kLastTailIndex = 135;
+constexpr int kTailIndexAt = 15;  // low byte of value 3: kLastWallImage less the tiles drawn from the tail
 
 constexpr int kKindConcealed = 1;
 constexpr int kKindExposed = 2;
-constexpr int kRedDragon = 0x15;  // honours, rank 5
 constexpr int kMaxConcealed = 14;
-constexpr int kMaxSetAside = 4;  // of each kind: SetAsideImages holds 4 + 4
-constexpr int kLastSlot = 17;
-constexpr int kWallTiles = 136;
-constexpr int kWallSide = 34;
-constexpr int kPictureSet = 36;
-constexpr int kRedDragonFace = 4;
-constexpr int kStandingBack = 7;
-constexpr int kLyingBack = 8;
+constexpr int kMaxSetAside = 4;    // of each kind: SetAsideImages holds 4 + 4
 constexpr int kSetAsideStep = 18;  // each further set-aside tile stands this much higher
 constexpr int kGangRaise = 17;     // a gang's fourth tile lies this much above its second
-
-constexpr double kLyingSize[4][2] = {{45, 56}, {45, 35}, {34, 40}, {45, 35}};
-constexpr double kStandingSize[4][2] = {{48, 78}, {35, 66}, {36, 50}, {35, 66}};
-
-TableWindow& Form() {
-  if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");
-  return *MainForm;
-}
-
-void SetSizes(const double (&sizes)[4][2]) {
-  for (int r = 0; r <= 3; ++r) {
-    UnitSizeX[r] = plat::RoundToChecked<int16_t>(sizes[r][0] * static_cast<double>(ScaleX));
-    UnitSizeY[r] = plat::RoundToChecked<int16_t>(sizes[r][1] * static_cast<double>(ScaleY));
-  }
-}
 
 void ToFront(int image) { Form().MJ_Image[image].ZOrder(0); }
 void ToBack(int image) { Form().MJ_Image[image].ZOrder(1); }
@@ -80,7 +57,6 @@ SeatTiles ReadPairs(const MessageFrame& f) {
 }
 
 // A red dragon is set aside as one before the wild-tile rule is asked.
-bool IsRedDragon(int tile) { return tile == kRedDragon; }
 bool IsWild(int tile) { return !IsRedDragon(tile) && tile == WildTile; }
 
 std::vector<int> SortedMelds(const std::vector<int>& exposed) {
@@ -161,8 +137,8 @@ void PlaceSetAside(int r, int image, bool red, int k) {
   } else {
     ToFront(image);
   }
-  const int picture = red ? kPictureSet * r + kRedDragonFace : TilePictureIndex(r, SuitBit(WildTile), Rank(WildTile));
-  SetTilePicture(image, picture);
+  const int face = red ? kRedDragon : static_cast<int>(WildTile);
+  SetTilePicture(image, TilePictureIndex(r, SuitBit(face), Rank(face)));
 }
 
 void LaySetAside(int r, const std::vector<int>& exposed) {
@@ -222,14 +198,14 @@ void LayMelds(int r, const std::vector<int>& sorted) {
 void LayConcealed(int r, const std::vector<int>& concealed) {
   SeatRec& rec = SeatRecord[r];
   for (int tile : concealed) {
-    SetSizes(kStandingSize);
+    SetUnitSizes(kHandTileSize);
     const double w = UnitSizeX[r], h = UnitSizeY[r];
     ++rec.ConcealedCount;
     const int s = rec.FirstConcealed + rec.ConcealedCount - 1;
     const int image = NextImage();
     rec.Slot[s].image = image;
     rec.Slot[s].tile = tile;
-    SetTilePicture(image, kPictureSet * r + kStandingBack);
+    SetTilePicture(image, StandingBack(r));
     plat::Image& img = Form().MJ_Image[image];
     switch (r) {
       case 0: img.Move(rec.HandX + UnitSizeX[0] * s, rec.HandY, w, h); break;
@@ -273,14 +249,14 @@ void OrderSideSeat(int r) {
 
 void LaySeat(int r, const MessageFrame& f) {
   const SeatTiles t = ReadPairs(f);
-  SetSizes(kLyingSize);
+  SetUnitSizes(kLyingTileSize);
   LaySetAside(r, t.exposed);
   LayMelds(r, SortedMelds(t.exposed));
   LayConcealed(r, t.concealed);
   OrderSideSeat(r);
 }
 
-int TailDrawn() { return 135 - TailIndex; }
+int TailDrawn() { return kLastWallImage - TailIndex; }
 
 // The tail cursor goes where the tail draws left it; the wall between the
 // head's draws and the tail shows its backs.
@@ -296,14 +272,14 @@ void LayRemainingWall() {
   const int first = (WallHead + HeadTilesTaken) % kWallTiles;
   if (t % 2 == 1 || remaining > 1)
     for (int i = first;; i = (i + 1) % kWallTiles) {
-      SetTilePicture(i, kPictureSet * (i / kWallSide) + kLyingBack);
+      SetTilePicture(i, LyingBack(i / kWallSideTiles));
       if (i == WallTail) break;
     }
   if (t % 2 == 0) {
     const int next = (WallTail + 1) % kWallTiles;
-    SetTilePicture(next, kPictureSet * (next / kWallSide) + kLyingBack);
+    SetTilePicture(next, LyingBack(next / kWallSideTiles));
   } else {
-    Form().MJ_Image[(WallTail + 135) % kWallTiles].SetVisible(false);  // drawn from the tail stack
+    Form().MJ_Image[(WallTail + kLastWallImage) % kWallTiles].SetVisible(false);  // drawn from the tail stack
   }
 }
 
@@ -313,7 +289,7 @@ void OpenGroup() { ResetTableStateGroup(); }
 
 void CloseGroup() {
   TableStateGroup& g = PendingTableState;
-  int head = 0, tail = kLastTailIndex;
+  int head = 0, tail = kLastWallImage;
   for (int n = 0; n < g.count; ++n) {
     const MessageFrame& f = g.frames[g.order[n]];
     head = std::max<int>(head, f[kHeadTakenAt]);
@@ -324,10 +300,13 @@ void CloseGroup() {
   TailIndex = std::max(tail, 0);
   LayRemainingWall();
   for (int n = 0; n < g.count; ++n) LaySeat(g.order[n], g.frames[g.order[n]]);
-  SideLayDiscards();
-  WallHead = (WallHead + HeadTilesTaken) % kWallTiles;
-  // Every discard is in its pile: nothing is pending for the next draw.
+  // An image from before the rebuild names no discard now; the piles leave the
+  // last discard at their last tile, which a claim can take back.
   LastTileImage = -1;
+  SideLayDiscards();
+  // Every discard is in its pile: the next draw lays nothing.
+  LastDiscardLaid = -1;
+  WallHead = (WallHead + HeadTilesTaken) % kWallTiles;
   // A hand in progress is past its deal.
   DealRunning = 0;
   g.count = 0;

@@ -23,8 +23,10 @@
 #include "settlement/prop_plugin.h"
 #include "settlement/record_boards.h"
 #include "table/general_helpers.h"
+#include "table/table_geometry.h"
 #include "table/table_model.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
 
 namespace mj {
 
@@ -37,17 +39,7 @@ constexpr int kShowNowValue = 2;       // shuffle: 1 = show the shuffle display 
 constexpr int kShuffleFollowsAt = 11;  // shuffle: 1 = a seat shuffle follows the next continue
 constexpr int kWealthAt = 16;          // shuffle: 32-bit little-endian
 constexpr int kNoticeMaskAt = 11;      // coins out: chooses the own notice
-constexpr int kResumeIdAt = 268;       // dealer: 4 bytes, least significant first
 constexpr int kAllSeats = 15;
-constexpr int kShuffleCaptionMs = 300;
-
-TableWindow& Form() {
-  if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");
-  return *MainForm;
-}
-
-double SX(double v) { return v * static_cast<double>(ScaleX); }
-double SY(double v) { return v * static_cast<double>(ScaleY); }
 
 int32_t Signed32(int first) {
   uint32_t v = 0;
@@ -64,14 +56,6 @@ void SetFontSize(plat::Label& label, double points) {
 void ShowWealthSign(TableWindow& form, bool on) {
   form.Imgwealth.SetVisible(on);
   form.lbwealth.SetVisible(on);
-}
-
-void HideShuffleDisplay(TableWindow& form) {
-  form.TimerShuffle.SetEnabled(false);
-  form.LblShuffle.SetVisible(false);
-  form.ImgShuffle.SetVisible(false);
-  form.WebBrowser2.SetVisible(false);
-  ShuffleRunning = 0;
 }
 
 void SystemLine(TableWindow& form, const std::string& text) {
@@ -106,21 +90,6 @@ void PlaceShuffleDisplay(TableWindow& form) {
                         form.ImgShuffle.Width(), form.ImgShuffle.Height() * 2);
 }
 
-void StartShuffleDisplay(TableWindow& form) {
-  form.ImgShuffle.SetVisible(true);
-  form.ImgShuffle.ZOrder(0);
-  form.LblShuffle.SetVisible(true);
-  form.LblShuffle.ZOrder(0);
-  form.TimerShuffle.SetInterval(kShuffleCaptionMs);
-  form.TimerShuffle.SetEnabled(true);
-  form.LblShuffle.SetCaption(ShuffleText[0]);
-  ShuffleRunning = -1;
-  ShuffleTextIndex = 0;
-  form.WebBrowser2.Navigate(AdPageUrl);
-  form.WebBrowser2.ZOrder(0);
-  form.WebBrowser2.SetVisible(true);
-}
-
 void ShowWealthMultiple(TableWindow& form) {
   if (WealthMultiple == 0) {
     ShowWealthSign(form, false);
@@ -146,7 +115,7 @@ void Shuffle(InfoRecord& in) {
     if (WatchMode == 0) {
       if (Msg[kShuffleFollowsAt] == 1) ShuffleAllowed = -1;
       PlaceShuffleDisplay(form);
-      if (in.value[kShowNowValue] == 1) StartShuffleDisplay(form);
+      if (in.value[kShowNowValue] == 1) ShowSeatShuffle(form);
     }
   }
   ShowWealthMultiple(form);
@@ -165,7 +134,8 @@ void PlayerLeft(InfoRecord& in) {
     plat::EndProcess();
   }
   NextHandPrepared = 0;
-  MustLeave = -1;
+  MustLeave = -1;  // the start button now leaves the table
+  EnableHandButtons();
   ShowExitNotice("有玩家退出了游戏！游戏结束！");
   // A player-left frame may have emptied the seat already: it is not counted
   // twice, and its line, which names the player, stays.
@@ -201,7 +171,7 @@ void Dealer(InfoRecord& in) {
   uint32_t id = 0;
   for (int i = kResumeIdAt + 3; i >= kResumeIdAt; --i) id = id << 8 | Msg[i];
   ResumeId = id;
-  HideShuffleDisplay(form);
+  HideSeatShuffle(form, false);
   ShuffleArmed = -1;
 }
 
@@ -222,7 +192,8 @@ std::string CoinsOutLine(int out) {
 namespace {
 
 void OwnCoinsOut(TableWindow& form) {
-  MustLeave = -1;
+  MustLeave = -1;  // the start button now leaves the table
+  EnableHandButtons();
   ShowExitNotice((Msg[kNoticeMaskAt] & SeatRecord[0].SeatCode) != 0 ? "您的金币不够，请更换房间或充值后继续游戏！"
                                                                     : "您的金币不够，请领取低保或充值后继续游戏！");
   PluginAfterLeave();
@@ -259,7 +230,7 @@ void CoinsOut(InfoRecord& in) {
   TableWindow& form = Form();
   ContinueCountdownOn = 0;
   InGame = 0;
-  HideShuffleDisplay(form);
+  HideSeatShuffle(form, false);
   ShufflePending = 0;
 
   const int out = kAllSeats - in.seatBit;

@@ -49,11 +49,6 @@ constexpr Offer kOffers[] = {
 };
 constexpr int kGangBits = 16 | 32 | 64;
 
-TableWindow& Form() {
-  if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");
-  return *MainForm;
-}
-
 bool InWatchMode() { return WatchMode == -1; }
 
 void ShowCountdownClock(TableWindow& f) {
@@ -168,8 +163,8 @@ void HandleRevealHand(InfoRecord& in) {
   }
   ExtraTileCount = count;
   ExtraTileImages[0] = WallTail;
-  ExtraTileImages[1] = WallTail % 2 != 0 ? (WallTail + 133) % 136 : (WallTail + 1) % 136;
-  for (int i = 2; i <= count - 1; ++i) ExtraTileImages[i] = (WallHead + i - 2) % 136;
+  ExtraTileImages[1] = NextTailImage(WallTail);
+  for (int i = 2; i <= count - 1; ++i) ExtraTileImages[i] = (WallHead + i - 2) % kWallTiles;
 }
 
 }  // namespace mj

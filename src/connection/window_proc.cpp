@@ -15,6 +15,8 @@
 #include "data/startup_state.h"
 #include "table/picture_resources.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
+#include "window/table_layout.h"
 
 namespace mj {
 
@@ -92,8 +94,8 @@ void ConnectOrder() {
     if (form.Winsock1.State() != plat::kSockClosed) form.Winsock1.Close();
   }
   OpenServerConnection(form);
-  AnNiuPressed[2] = 0;
-  if (form.AnNiu.Exists(2)) LoadGifResource(form.AnNiu[2], ButtonGifIds[4]);
+  AwaitStartPress();
+  if (form.AnNiu.Exists(kStartButton)) LoadGifResource(form.AnNiu[kStartButton], ButtonGifIds[kStartPictures]);
   form.Time_Img.SetVisible(false);
   form.Number.SetVisible(false);
 }

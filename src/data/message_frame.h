@@ -36,6 +36,9 @@ constexpr int kChatTextAt = 16;  // a chat text: 16..215
 constexpr int kChatTextBytes = 200;
 constexpr int kTokenAt = 260;          // server token (two bytes) in received frames and frames queued whole
 constexpr int kTokenAtSendInfo = 259;  // the same in frames built from a header (SendInfo)
+// The resume id, 4 bytes least significant first: read from the dealer's
+// table status, written back into the reconnect frame.
+constexpr int kResumeIdAt = 268;
 
 // Offset of value k (0..3).
 constexpr int ValueAt(int k) { return kValuesAt + 2 * k; }

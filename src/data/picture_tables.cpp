@@ -8,7 +8,7 @@ plat::FixedArray<plat::Int16, 0, 179> TileGifIds;
 plat::FixedArray<plat::Int16, 0, 17> ClaimButtonGifIds;
 plat::FixedArray<plat::Int16, 0, 15> DiceGifIds;
 plat::FixedArray<plat::Int16, 0, 7> ClaimWordGifIds;
-plat::FixedArray<plat::Int16, 0, 19> FaceGifIds;
+plat::FixedArray<plat::Int16, 0, kLastFace> FaceGifIds;
 plat::FixedArray<plat::Int16, 0, 7> DialogButtonGifIds;
 plat::FixedArray<plat::Int16, 0, 3> CompassGifIds;
 plat::FixedArray<plat::Int16, 0, 5> SmallDiceGifIds;

@@ -25,7 +25,8 @@ extern plat::FixedArray<plat::Int16, 0, 15> DiceGifIds;
 // 3 concealed gang, 4 red-dragon gang, 5 wildcard gang, 6 one-tile gang, 7 hu.
 extern plat::FixedArray<plat::Int16, 0, 7> ClaimWordGifIds;
 // Faces: 0..9 male, 10..19 female.
-extern plat::FixedArray<plat::Int16, 0, 19> FaceGifIds;
+inline constexpr int kLastFace = 19;
+extern plat::FixedArray<plat::Int16, 0, kLastFace> FaceGifIds;
 // Dialog buttons: 0/1 confirm, 2/3 cancel (normal, hover); 4 and 5 the sound
 // options' toggles as the settings window shows them, 4 on (开启) and 5 off
 // (关闭); 6/7 the voice dialects.

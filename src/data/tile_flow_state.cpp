@@ -13,6 +13,7 @@ plat::Byte DiscarderSeat;
 plat::Int16 LastDiscardCursorX;
 plat::Int16 LastDiscardCursorY;
 plat::Int16 AfterGang;
+plat::Int16 LastDiscardLaid;
 plat::Int16 OperationFlags;
 plat::FixedArray<plat::Int16, 0, 4> OperationState;
 plat::Int16 ReplySent;
@@ -31,6 +32,7 @@ void ResetTileFlowState() {
   LastDiscardCursorX = 0;
   LastDiscardCursorY = 0;
   AfterGang = 0;
+  LastDiscardLaid = 0;
   OperationFlags = 0;
   OperationState.Fill(0);
   ReplySent = 0;

@@ -29,6 +29,10 @@ extern plat::Int16 LastDiscardCursorX;
 extern plat::Int16 LastDiscardCursorY;
 // -1 after a gang: the next deal or draw lays no pending discard.
 extern plat::Int16 AfterGang;
+// -1 while the last discard (LastTileImage) already lies in its pile, as the
+// rebuilt table's last pile tile does: the next draw must not lay it again,
+// and a claim of it gives its pile place back. The next discard clears it.
+extern plat::Int16 LastDiscardLaid;
 
 // The own prompt: the operation bits of the last prompt that offered a gang,
 // and per claim button (0 chi, 1 peng, 2 gang, 3 hu, 4 pass) 2 when offered.

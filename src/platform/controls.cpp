@@ -9,7 +9,11 @@ namespace plat {
 
 namespace {
 WindowSystem* g_windowSystem = nullptr;
-}
+Form* g_mainWindow = nullptr;
+}  // namespace
+
+void SetMainWindow(Form* form) { g_mainWindow = form; }
+Form* MainWindow() { return g_mainWindow; }
 
 void InstallWindowSystem(WindowSystem* ws) { g_windowSystem = ws; }
 int ScreenWidthPx() { return g_windowSystem ? g_windowSystem->ScreenWidthPx() : 1024; }
@@ -413,7 +417,11 @@ void WebView::ReportErrorLater() {
 
 Form::Form(std::string name) : Container(kTwipsPerPixel), name_(std::move(name)) {}
 
-Form::~Form() = default;
+Form::~Form() {
+  if (g_mainWindow == this) g_mainWindow = nullptr;
+}
+
+Form* Form::Owner() const { return g_mainWindow == this ? nullptr : g_mainWindow; }
 
 void Form::EnsureView() {
   if (!view_ && g_windowSystem) view_ = g_windowSystem->CreateView(*this);

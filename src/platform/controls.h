@@ -369,6 +369,10 @@ double ListLineHeightPx(const Font& font);
 
 enum : int { kWindowNormal = 0, kWindowMinimized = 1, kWindowMaximized = 2 };
 
+// The application's main window (null for none); it owns every other form.
+void SetMainWindow(Form* form);
+Form* MainWindow();
+
 // A top-level window. Its own coordinates are twips (15 to the pixel) unless set otherwise.
 class Form : public Container {
  public:
@@ -440,6 +444,10 @@ class Form : public Container {
   void BeginUserMove();
   // Puts the window in front of the desktop's other windows (size and place kept).
   void Raise();
+  // The window that owns this one: the main window for every other form, none
+  // for the main window itself. On the desktop an owned window stays above its
+  // owner, is minimised and restored with it and has no task-bar entry of its own.
+  Form* Owner() const;
 
   // Offset of a control's container origin within the form, in form pixels.
   void ControlOriginPx(const Control& c, double& xPx, double& yPx) const;

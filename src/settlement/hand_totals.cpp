@@ -21,13 +21,14 @@
 #include "table/general_helpers.h"
 #include "table/picture_resources.h"
 #include "window/main_form.h"
+#include "window/start_button.h"
+#include "window/table_layout.h"
 
 namespace mj {
 
 namespace {
 
 constexpr int kCurrencyCell = 13;
-constexpr int kMaxFace = 19;
 constexpr std::size_t kColourChars = 8;
 constexpr double kMaxColour = 16777215;
 const plat::Color kBlack{0, 0, 0};
@@ -146,28 +147,20 @@ void FinalLines(int i) {
   hero.sumScore[i].SetCaption(plat::NumberText(RunningTotal[i]) + cur);
 }
 
-void BoardHead() {
-  ScoreForm& board = Score();
-  for (int j = 0; j <= 3; ++j) {
-    const std::string& pic = ScoreHead[j].PicIndex;
-    const double f = plat::LeadingNumber(pic);
-    // The face index comes from the server: one outside the table shows no face.
-    if (!pic.empty() && f >= 0 && f <= kMaxFace) LoadGifResource(board.Tou[j], FaceGifIds[static_cast<int>(f)]);
-    board.ID[j].SetCaption(ScoreHead[j].name);
-  }
-}
-
 void ShowBoard() {
   ScoreForm& board = Score();
   CentreOverTableArea(board);
-  if (MainForm->WindowState() != plat::kWindowMinimized) board.Show();
+  if (MainForm->WindowState() != plat::kWindowMinimized) {
+    board.Show();
+    board.Raise();  // in front of the other side windows too
+  }
 }
 
 void PromptAndCountdown() {
   TableWindow& form = *MainForm;
   form.Sysmsg[0].Clear();
   form.Sysmsg[0].AddItem(kContinuePrompt);
-  AnNiuPressed[2] = 0;
+  AwaitStartPress();
   InGame = 0;
   NextHandPrepared = 0;
   if (form.Sysmsg.Exists(1)) {
@@ -180,6 +173,17 @@ void PromptAndCountdown() {
 }
 
 }  // namespace
+
+void ShowBoardHead() {
+  ScoreForm& board = Score();
+  for (int j = 0; j <= 3; ++j) {
+    const std::string& pic = ScoreHead[j].PicIndex;
+    const double f = plat::LeadingNumber(pic);
+    // The face index comes from the server: one outside the table shows no face.
+    if (!pic.empty() && f >= 0 && f <= kLastFace) LoadGifResource(board.Tou[j], FaceGifIds[static_cast<int>(f)]);
+    board.ID[j].SetCaption(ScoreHead[j].name);
+  }
+}
 
 void ShowHandTotals() {
   if (HandTotalsShown) return;
@@ -194,7 +198,7 @@ void ShowHandTotals() {
   for (int i = 0; i <= 3; ++i) BookSeat(i, hasResult);
   for (int i = 0; i <= 3; ++i) WinLines(i);
   for (int i = 0; i <= 3; ++i) FinalLines(i);
-  BoardHead();
+  ShowBoardHead();
   ShowBoard();
   PromptAndCountdown();
   SaveHandRecord(HandNumber);

@@ -11,6 +11,9 @@ namespace mj {
 // hand history. This is the one close of a hand: it acts once per hand, so a
 // second call (the plug-in host's deferred totals, say) changes nothing.
 void ShowHandTotals();
+// The hand record board's head: each seat's face (a face index from the
+// server beyond the faces shows none) and name, from ScoreHead.
+void ShowBoardHead();
 // The totals of a drawn hand settled with prop gold: the same close.
 void ShowDrawHandTotals();
 

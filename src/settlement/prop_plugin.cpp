@@ -36,7 +36,6 @@ constexpr const char* kCompanionFiles[] = {"DIZEDA.so", "Ormwick.so"};
 constexpr int kLastChest = 14;
 constexpr int kBankPicture = 450;
 constexpr int kBankHoverPicture = 451;
-constexpr int kChatWrap = 44;
 constexpr int kTickerChars = 45;
 // How long a hand waits for the plug-in's score information once announced.
 constexpr long long kScoreWaitMs = 10000;
@@ -509,9 +508,7 @@ bool RunPropSchedulerSteps() {
 }
 
 void AddPropMessage(const std::string& text) {
-  plat::ListBox& log = Talk().Text1;
-  AddWrappedText(log, text, kChatWrap);
-  if (log.ListCount() > 0) log.SetTopIndex(log.ListCount() - 1);
+  AddToChatLog(text);
   if (!MainForm) return;
   const std::string line = plat::Left(text, kTickerChars);
   auto& ticker = MainForm->Sysmsg;

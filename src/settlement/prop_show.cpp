@@ -25,7 +25,6 @@ constexpr int kTicksPerSecond = 20;
 constexpr int kChooseSeconds = 5;
 constexpr int kOthersOpenAt = 2;
 constexpr int kUnitWidth = 14;
-constexpr int kChatWrap = 44;
 const plat::Color kRed{255, 0, 0};
 const plat::Color kYellow{255, 255, 0};
 const char* const kChooseText = "请选择一个宝箱打开";
@@ -74,12 +73,6 @@ std::vector<std::string> SplitParts(const std::string& text) {
 void Join(std::string& text, const std::string& line) {
   if (!text.empty()) text += kLineBreak;
   text += line;
-}
-
-void LogLine(const std::string& line) {
-  plat::ListBox& log = Talk().Text1;
-  AddWrappedText(log, line, kChatWrap);
-  if (log.ListCount() > 0) log.SetTopIndex(log.ListCount() - 1);
 }
 
 // The whole result as one entry of the two-line system list, shifted in as
@@ -352,13 +345,13 @@ void ShowBaoResult(int step) {
       if (ChestGold[i] != 0) {
         const std::string line = ChestNames[i] + PadRight(plat::NumberText(ChestGold[i]), ChestGoldWidth);
         Join(text, line + "金币");
-        LogLine(firstGold ? line + "金币" : line);
+        AddToChatLog(firstGold ? line + "金币" : line);
         firstGold = false;
       }
       if (!ChestText(1, i).empty()) {
         for (const std::string& part : SplitParts(ChestText(1, i))) {
           Join(text, part);
-          LogLine(part);
+          AddToChatLog(part);
         }
       }
     }

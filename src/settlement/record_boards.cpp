@@ -12,7 +12,6 @@ namespace mj {
 
 namespace {
 
-constexpr int kSideWindowAlpha = 200;
 const plat::Color kHeadText{255, 255, 128};
 const plat::Color kListBack{255, 192, 128};
 const plat::Color kRed{255, 0, 0};
@@ -172,6 +171,7 @@ void ReopenHand(int hand) {
   ScoreForm& board = Score();
   CentreOverTableArea(board);
   board.Show();
+  board.Raise();  // in front also when it was shown already
 }
 
 }  // namespace
@@ -212,6 +212,7 @@ void ShowScoreBoard() {
   ScoreForm& board = Score();
   CentreOnTableWindow(board);
   board.Show();
+  board.Raise();
 }
 
 void ClearRecordBoards() {

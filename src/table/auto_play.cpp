@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "table/claim_requests.h"
 #include "table/picture_resources.h"
+#include "table/table_geometry.h"
 #include "table/table_model.h"
 #include "table/tile_flow.h"
 #include "window/main_form.h"
@@ -44,8 +45,7 @@ void QueueDiscardRequest(int tile) {
 }
 
 void AutoDiscardOnTimeout() {
-  if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");
-  TableWindow& f = *MainForm;
+  TableWindow& f = Form();
   for (int i = 0; i <= 4; ++i) {
     f.Operation[i].SetEnabled(false);
     f.Operation[i].SetVisible(false);
@@ -66,6 +66,7 @@ void AutoDiscardOnTimeout() {
   const int tile = own.Slot[s].tile;
   QueueDiscardRequest(tile);
   LastTileImage = own.Slot[s].image;
+  LastDiscardLaid = 0;
   LastDiscardSeat = 0;
 
   SetTilePicture(LastTileImage, TilePictureIndex(0, SuitBit(tile), Rank(tile)));

@@ -22,20 +22,13 @@ namespace mj {
 
 namespace {
 
-constexpr int kLastSlot = 17;
 constexpr int kNamedTile = 0x2000;
-constexpr int kOwnStandingSet = 4;
 constexpr double kChoiceScale = 0.8;  // a choice picture is 0.8 of a standing tile
 constexpr int kChiButton = 0, kPengButton = 1, kGangButton = 2, kHuButton = 3, kPassButton = 4;
 const plat::Color kGreen{0, 255, 0};
 
 // Sizes while the chi offer runs, by relative seat (design pixels).
 constexpr double kOfferSize[4][2] = {{48, 78}, {35, 66}, {37, 50}, {35, 66}};
-
-TableWindow& Form() {
-  if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");
-  return *MainForm;
-}
 
 int NamedTile(int tile) { return (tile & 0xFFF) | kNamedTile; }
 
@@ -240,9 +233,10 @@ void OfferChiChoices(int tile) {
   }
   const double w = kChoiceScale * UnitSizeX[0];
   const double h = kChoiceScale * UnitSizeY[0];
+  // Each further option rises 0.8 of a picture, overlapping the one below.
   for (int i = 0; i < n; ++i)
     ShowChoice(f.Chi[i], ChiChoiceSlots[i], f.Operation[kPengButton].Left() + (i % 2) * w,
-               f.Operation[kChiButton].Top() - (i / 2) * h);
+               f.Operation[kChiButton].Top() - (i / 2) * kChoiceScale * h);
   // No option either: the countdown runs, and its end passes.
   RestartChoiceCountdown(f);
 }
@@ -293,7 +287,8 @@ void OfferGangChoices() {
   for (int i : {kChiButton, kPengButton, kHuButton, kPassButton}) f.Operation[i].SetVisible(false);
   const double h = kChoiceScale * UnitSizeY[0];
   for (int k = 0; k < n; ++k)
-    ShowChoice(f.Gang[k], GangChoiceSlots[k], f.Operation[kHuButton].Left(), f.Operation[kChiButton].Top() - k * h);
+    ShowChoice(f.Gang[k], GangChoiceSlots[k], f.Operation[kHuButton].Left(),
+               f.Operation[kChiButton].Top() - k * kChoiceScale * h);
   RestartChoiceCountdown(f);
 }
 

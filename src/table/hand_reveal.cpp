@@ -8,6 +8,7 @@
 #include "data/tile_flow_state.h"
 #include "table/hand_sort.h"
 #include "table/picture_resources.h"
+#include "table/table_geometry.h"
 #include "table/table_model.h"
 #include "window/main_form.h"
 
@@ -22,9 +23,6 @@ constexpr int kOwnLyingSet = 0;
 // How far the winning discard lies from the hand's last tile (design pixels).
 constexpr double kWinTileGap = 5;
 constexpr double kWinTileOverlap = 13;
-
-double SX(double v) { return v * static_cast<double>(ScaleX); }
-double SY(double v) { return v * static_cast<double>(ScaleY); }
 
 int RevealedCount(int s) {
   int n = 0;

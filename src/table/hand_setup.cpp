@@ -20,7 +20,6 @@ std::function<double()> AnimationRandom;
 namespace {
 
 using plat::kTwipsPerPixel;
-constexpr int kStandingBack = 7;
 
 // The random numbers of one show: the test's source, or a generator seeded
 // from the seconds since midnight.
@@ -61,7 +60,7 @@ void ShowWallShuffle() {
   PlayEffectSound(kSoundShuffle);
   static const int kStackZero[8] = {1, 0, 35, 34, 69, 68, 102, 103};
   for (int image : kStackZero) {
-    SetTilePicture(image, 36 * (image / 34) + 8);
+    SetTilePicture(image, LyingBack(image / kWallSideTiles));
     form.MJ_Image[image].SetVisible(true);
   }
   for (int k = 1; k <= 16; ++k) {
@@ -107,7 +106,7 @@ void ShowSeatWindDraw(int w) {
   const plat::Int16 y0 = form.Pic1.Height() / kTwipsPerPixel / 2 - uy;
   for (int i = 0; i <= 3; ++i) {
     form.MJ_Image[i].Move(x0 + i * ux, y0, ux, uy);
-    SetTilePicture(i, kStandingBack);
+    SetTilePicture(i, StandingBack(0));
     form.MJ_Image[i].SetVisible(true);
   }
   SleepSeconds(0.5f);

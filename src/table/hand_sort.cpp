@@ -9,20 +9,13 @@
 
 namespace mj {
 
-namespace {
-
-constexpr int kOwnStandingSet = 4;
-constexpr int kLastSlot = 17;
-
-}  // namespace
-
 bool TileGoesAfter(int a, int b) { return SuitBit(a) < SuitBit(b) || (SuitBit(a) == SuitBit(b) && Rank(a) > Rank(b)); }
 
 void SortHandTiles(int seat, int count) {
   SeatRec& rec = SeatRecord[seat];
   const int first = rec.FirstConcealed;
   const int last = std::min(first + count - 1, kLastSlot);  // a broken count stays inside the slots
-  plat::FixedArray<int16_t, 0, 17> before;
+  plat::FixedArray<int16_t, 0, kLastSlot> before;
   for (int k = first; k <= last; ++k) before[k] = rec.Slot[k].tile;
 
   for (int i = first; i < last; ++i)

@@ -14,6 +14,7 @@
 #include "table/claim_requests.h"
 #include "table/own_melds.h"
 #include "table/picture_resources.h"
+#include "table/table_geometry.h"
 #include "table/table_model.h"
 #include "table/tile_flow.h"
 #include "watch/watch_boards.h"
@@ -24,10 +25,9 @@ namespace mj {
 
 namespace {
 
-// Tile sizes while a meld is laid, by relative seat (design pixels).
-constexpr double kMeldSize[4][2] = {{45, 60}, {45, 35}, {34, 40}, {45, 35}};
-constexpr double kStandingW = 48, kStandingH = 78;
-constexpr int kRedDragon = 0x15;
+// Tile sizes while a meld is laid, by relative seat (design pixels): the
+// lying size, but the own meld tiles stand 60 high.
+constexpr TileSizes kMeldSize = {{45, 60}, {45, 35}, {34, 40}, {45, 35}};
 
 // The gang records' three sections: the count's item, and the item before the
 // first (rank, suit) pair.
@@ -37,19 +37,8 @@ constexpr int kAddedCount = 9, kAddedBase = 8;
 constexpr int kConcealedCount = 18, kConcealedBase = 17;
 constexpr int kGangsInGang = 3;
 
-TableWindow& Form() {
-  if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");
-  return *MainForm;
-}
-
-double SX(double v) { return v * static_cast<double>(ScaleX); }
-double SY(double v) { return v * static_cast<double>(ScaleY); }
-
 plat::Image& ImageOf(int image) { return Form().MJ_Image[image]; }
 
-// A seat's lying back, also the mark of the claimed tile: 44, 80, 116 (and 8
-// for the own seat).
-int LyingBack(int s) { return 36 * s + 8; }
 void ShowFace(int image, int s, int tile) { SetTilePicture(image, TilePictureIndex(s, SuitBit(tile), Rank(tile))); }
 
 // A gang into its section; a fifth one of a kind is not recorded, so the
@@ -204,6 +193,9 @@ void OtherGang(int s, int op, const MeldTiles& tiles) {
   rec.Slot[m - 2] = rec.Slot[f + 2];
   if (concealed) LastTileImage = rec.Slot[f + rec.ConcealedCount - 1].image;
   const int fourth = LastTileImage;
+  // In front before the row is laid: the top seat's row leaves the order as
+  // it is, so the raised tile must already lie above the middle one.
+  if (fourth >= 0) ImageOf(fourth).ZOrder(0);
   for (int k = 0; k <= 2; ++k) {
     rec.Slot[m - 2 + k].state = concealed ? kSlotConcealedGang : kSlotExposedGang;
     rec.Slot[m - 2 + k].tile = tiles[k];
@@ -273,7 +265,7 @@ void OneTileGang(int s, const MeldTiles& tiles) {
   img.ZOrder(0);
   img.SetWidth(UnitSizeX[s]);
   img.SetHeight(UnitSizeY[s]);
-  if (tile == kRedDragon && rec.RedDragonSetAside == 0) rec.Slot[0] = rec.Slot[m - 2];
+  if (IsRedDragon(tile) && rec.RedDragonSetAside == 0) rec.Slot[0] = rec.Slot[m - 2];
 
   // The peng it joins: the own melds start at slot 1, the others' at slot 2.
   int peng = -1;
@@ -308,8 +300,7 @@ void Hu(int s) {
   Winner = s;
   MarkWinnerOnScoreBoard(s);
   if (s != 0) return;
-  UnitSizeX[0] = SX(kStandingW);
-  UnitSizeY[0] = SY(kStandingH);
+  SetHandSize(0);
   SeatRec& own = SeatRecord[0];
   // 3k + 1 tiles: the winning tile is the claimed discard, laid by the hand.
   if ((own.ConcealedCount - 2) % 3 == 0 || LastTileImage < 0 || own.ConcealedCount <= 0) return;
@@ -338,15 +329,13 @@ void RestackHand(int s, int op) {
 
 void ApplyOperation(int operation, int seat, const MeldTiles& tiles, int inGangKind, int inGangSeat) {
   TableWindow& f = Form();
-  for (int r = 0; r <= 3; ++r) {
-    UnitSizeX[r] = SX(kMeldSize[r][0]);
-    UnitSizeY[r] = SY(kMeldSize[r][1]);
-  }
+  SetUnitSizes(kMeldSize);
   const int s = RelativeSeat(static_cast<uint8_t>(seat));
   RecordGang(s, operation, tiles, inGangKind, inGangSeat);
   if (s != 0) Announce(f, s, operation);
 
   SeatRec& rec = SeatRecord[s];
+  if (operation == OP_CHI || operation == OP_PENG || operation == OP_MING_GANG) GiveBackLaidDiscard();
   switch (operation) {
     case OP_CHI:
     case OP_PENG:

@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "table/claim_requests.h"
 #include "table/picture_resources.h"
+#include "table/table_geometry.h"
 #include "table/table_model.h"
 #include "table/tile_flow.h"
 #include "window/main_form.h"
@@ -22,14 +23,6 @@ constexpr double kOverlap = 2;                // neighbouring meld tiles overlap
 constexpr double kRaise = 18;                 // a gang's fourth tile
 constexpr int kOwnLyingBack = 8;              // tile picture of the own lying back
 constexpr int kOwnMarkId = 209;               // the same as a picture resource
-
-TableWindow& Form() {
-  if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");
-  return *MainForm;
-}
-
-double SX(double v) { return v * static_cast<double>(ScaleX); }
-double SY(double v) { return v * static_cast<double>(ScaleY); }
 
 plat::Image& Img(int slot) { return Form().MJ_Image[SeatRecord[0].Slot[slot].image]; }
 

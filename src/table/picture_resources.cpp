@@ -18,7 +18,7 @@ void InitResourceIds() {
   for (int i = 0; i <= 17; ++i) ClaimButtonGifIds[i] = i < 3 ? kNoPictureId : 141 + i;
   for (int i = 0; i <= 15; ++i) DiceGifIds[i] = 161 + i;
   for (int i = 0; i <= 7; ++i) ClaimWordGifIds[i] = i == 0 ? kNoPictureId : 183 + i;
-  for (int i = 0; i <= 19; ++i) FaceGifIds[i] = i < 10 ? 191 + i : 391 + i;
+  for (int i = 0; i <= kLastFace; ++i) FaceGifIds[i] = i < 10 ? 191 + i : 391 + i;
   for (int i = 0; i <= 7; ++i) DialogButtonGifIds[i] = 130 + i;
   for (int i = 0; i <= 3; ++i) CompassGifIds[i] = 126 + i;
   for (int i = 0; i <= 5; ++i) SmallDiceGifIds[i] = 600 + i;
@@ -34,10 +34,7 @@ bool LoadGifResource(plat::Image& image, int id, std::string_view type) {
 
 namespace {
 
-plat::Image& TileImage(long long image) {
-  if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");
-  return MainForm->MJ_Image[image];
-}
+plat::Image& TileImage(long long image) { return Form().MJ_Image[image]; }
 
 void ShowInTileImage(plat::Image& tile, int id) {
   tile.SetVisible(false);
@@ -55,7 +52,7 @@ void SetTilePicture(long long image, long long picture) {
 void SetImagePicture(long long image, int id) { ShowInTileImage(TileImage(image), id); }
 
 int TilePictureIndex(int set, int suitBit, int rank) {
-  return 36 * set + 9 * BitIndex(static_cast<uint8_t>(suitBit)) + rank - 1;
+  return kPictureSet * set + 9 * BitIndex(static_cast<uint8_t>(suitBit)) + rank - 1;
 }
 
 std::string TileName(long long rank, long long suitBit) {

@@ -7,27 +7,17 @@
 #include "data/table_state.h"
 #include "data/tile_flow_state.h"
 #include "table/picture_resources.h"
+#include "table/table_geometry.h"
+#include "table/table_model.h"
 #include "table/tile_flow.h"
 
 namespace mj {
-
-namespace {
-
-constexpr int kWallTiles = 136;
-constexpr int kLyingBack = 8;
-constexpr int kPictureSet = 36;
-
-// The tail cursor's step after a replacement draw: both tiles of a stack,
-// upper (even) first, then the stack before it.
-int NextTailImage(int image) { return image % 2 == 0 ? (image + 1) % kWallTiles : (image + 133) % kWallTiles; }
-
-}  // namespace
 
 int RebuildImage(int offset) {
   const int head = std::clamp<int>(HeadTilesTaken, 0, kWallTiles);
   if (offset < 0) return -1;
   if (offset < head) return (WallHead + offset) % kWallTiles;
-  const int tailDrawn = std::clamp(135 - static_cast<int>(TailIndex), 0, kWallTiles - head);
+  const int tailDrawn = std::clamp(kLastWallImage - static_cast<int>(TailIndex), 0, kWallTiles - head);
   const int k = offset - head;
   if (k >= tailDrawn) return -1;
   int image = ((TailStart % kWallTiles) + kWallTiles) % kWallTiles;
@@ -45,7 +35,7 @@ void SideLayDiscards() {
       if (image < 0) return;
       ++WallTilesShown;
       LayIntoPile(r, image);
-      SetTilePicture(image, kPictureSet * r + kLyingBack);
+      SetTilePicture(image, LyingBack(r));
       LastTileImage = image;
       LastDiscardSeat = r;
     }

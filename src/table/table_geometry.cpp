@@ -6,8 +6,10 @@
 #include "data/scheduler_channels.h"
 #include "data/seat_record.h"
 #include "data/startup_state.h"
+#include "data/tile_flow_state.h"
 #include "data/wealth_state.h"
 #include "platform/errors.h"
+#include "table/table_model.h"
 #include "window/main_form.h"
 #include "window/talk_form.h"
 
@@ -15,18 +17,10 @@ namespace mj {
 
 namespace {
 
-TableWindow& Form() {
-  if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");
-  return *MainForm;
-}
-
-double SX(double v) { return v * static_cast<double>(ScaleX); }
-double SY(double v) { return v * static_cast<double>(ScaleY); }
-
 // Tile image numbers in wall order: side s (the wall in front of relative
 // seat s), stack k (0..16), upper tile even, lower tile odd.
-constexpr int Upper(int side, int stack) { return 34 * side + 2 * stack; }
-constexpr int Lower(int side, int stack) { return 34 * side + 2 * stack + 1; }
+constexpr int Upper(int side, int stack) { return kWallSideTiles * side + 2 * stack; }
+constexpr int Lower(int side, int stack) { return kWallSideTiles * side + 2 * stack + 1; }
 
 struct WallSide {
   double left0, top0;  // upper tile of stack 0, design pixels
@@ -121,22 +115,28 @@ void SetSeatOrigins() {
 }
 
 void HideTileImages(TableWindow& f) {
-  for (int i = 0; i <= 135; ++i) f.MJ_Image[i].SetVisible(false);
+  for (int i = 0; i <= kLastWallImage; ++i) f.MJ_Image[i].SetVisible(false);
 }
 
 }  // namespace
 
-void SetWallUnitSizes() {
-  static constexpr double kSize[4][2] = {{36, 50}, {48, 35}, {30, 36}, {48, 35}};
-  for (int s = 0; s < 4; ++s) {
-    UnitSizeX[s] = SX(kSize[s][0]);
-    UnitSizeY[s] = SY(kSize[s][1]);
-  }
+void SetUnitSize(int r, const TileSizes& sizes) {
+  UnitSizeX[r] = SX(sizes[r][0]);
+  UnitSizeY[r] = SY(sizes[r][1]);
 }
+
+void SetUnitSizes(const TileSizes& sizes) {
+  for (int r = 0; r <= 3; ++r) SetUnitSize(r, sizes);
+}
+
+void SetWallUnitSizes() { SetUnitSizes(kWallTileSize); }
+void SetDiscardSize(int r) { SetUnitSize(r, kWallTileSize); }
+void SetHandSize(int r) { SetUnitSize(r, kHandTileSize); }
 
 void ResetTileView() {
   TableWindow& f = Form();
   LastTileImage = -1;
+  LastDiscardLaid = 0;
   SetWallUnitSizes();
   HideTileImages(f);
   for (int i = 0; i <= 4; ++i) {

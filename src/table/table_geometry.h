@@ -3,13 +3,35 @@
 // discard-pile cursors, and taking every hand-related picture off the table.
 #pragma once
 
+#include "data/startup_state.h"
 #include "data/table_geometry_state.h"
 
 namespace mj {
 
-// The wall's tile sizes into UnitSizeX and UnitSizeY: 36 x 50 bottom,
-// 48 x 35 left, 30 x 36 top, 48 x 35 right, times the scale.
+// Design pixels of the 1024 x 768 table at the current scale.
+inline double SX(double v) { return v * static_cast<double>(ScaleX); }
+inline double SY(double v) { return v * static_cast<double>(ScaleY); }
+
+// Tile sizes by relative seat (bottom, left, top, right): width and height in
+// design pixels.
+using TileSizes = double[4][2];
+// A wall tile, and a tile in a discard pile.
+inline constexpr TileSizes kWallTileSize = {{36, 50}, {48, 35}, {30, 36}, {48, 35}};
+// A standing tile of a hand.
+inline constexpr TileSizes kHandTileSize = {{48, 78}, {35, 66}, {36, 50}, {35, 66}};
+// A lying tile of a meld or set aside, as the rebuilt table and the
+// spectator's table lay them.
+inline constexpr TileSizes kLyingTileSize = {{45, 56}, {45, 35}, {34, 40}, {45, 35}};
+
+// Relative seat r's size from the table, times the scale and rounded, into
+// UnitSizeX(r) and UnitSizeY(r); or every seat's.
+void SetUnitSize(int r, const TileSizes& sizes);
+void SetUnitSizes(const TileSizes& sizes);
+// The wall's sizes for every seat.
 void SetWallUnitSizes();
+// A seat's discard size and its hand tiles' size.
+void SetDiscardSize(int r);
+void SetHandSize(int r);
 
 // Hides every tile image and the claim buttons, forgets the pending discard
 // and the collected seat names, and (for a seated player) empties the

@@ -8,6 +8,8 @@
 
 namespace mj {
 
+static_assert(decltype(RightDiscardImages)::kHi == kLastWallImage, "a pile holds at most the whole wall");
+
 uint8_t BitIndex(uint8_t b) {
   uint8_t i = 0;
   while (b > 1) {
@@ -38,7 +40,7 @@ void ResetTableState() {
     SeatRec& s = SeatRecord[i];
     s.HandResult = 0;
     s.Dealer = 0;
-    for (int k = 0; k <= 17; ++k) {
+    for (int k = 0; k <= kLastSlot; ++k) {
       s.Slot[k].state = kSlotEmpty;
       s.Slot[k].image = -1;
     }

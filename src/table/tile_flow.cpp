@@ -12,6 +12,7 @@
 #include "table/general_helpers.h"
 #include "table/hand_sort.h"
 #include "table/picture_resources.h"
+#include "table/table_geometry.h"
 #include "table/table_model.h"
 #include "table/wall_layout.h"
 #include "window/main_form.h"
@@ -23,29 +24,10 @@ namespace {
 
 using plat::kTwipsPerPixel;
 constexpr int kPileRow = 8;
-// Tile picture sets: 0..3 a seat's lying faces, 4 the own standing faces;
-// index 7 of a set is its standing back.
-constexpr int kOwnStandingSet = 4;
-constexpr int kStandingBack = 7;
 constexpr int kSinglesToEndDeal = 5;
 
-constexpr double kDiscardSize[4][2] = {{36, 50}, {48, 35}, {30, 36}, {48, 35}};
-constexpr double kHandSize[4][2] = {{48, 78}, {35, 66}, {36, 50}, {35, 66}};
-
-TableWindow& Form() {
-  if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");
-  return *MainForm;
-}
-
-double SX(double v) { return v * static_cast<double>(ScaleX); }
-double SY(double v) { return v * static_cast<double>(ScaleY); }
 // A scaled value stored as a whole number: halves to even.
 int16_t R(double v) { return plat::RoundToChecked<int16_t>(v); }
-
-void SetSize(int r, const double (&sizes)[4][2]) {
-  UnitSizeX[r] = SX(sizes[r][0]);
-  UnitSizeY[r] = SY(sizes[r][1]);
-}
 
 void ToFront(int image) { Form().MJ_Image[image].ZOrder(0); }
 void ToBack(int image) { Form().MJ_Image[image].ZOrder(1); }
@@ -117,6 +99,16 @@ void LayIntoPile(int p, int i) {
   }
 }
 
+void GiveBackLaidDiscard() {
+  if (LastDiscardLaid == 0 || LastTileImage < 0) return;
+  SeatRec& from = SeatRecord[LastDiscardSeat];
+  from.PileX = LastDiscardCursorX;
+  from.PileY = LastDiscardCursorY;
+  if (LastDiscardSeat == 3 && RightDiscardCount > 0 && RightDiscardImages[RightDiscardCount - 1] == LastTileImage)
+    --RightDiscardCount;
+  LastDiscardLaid = 0;
+}
+
 namespace {
 
 // Stage 1 of a deal or draw: the pending discard goes to its owner's pile.
@@ -124,16 +116,16 @@ void LayPendingDiscard() { LayIntoPile(LastDiscardSeat, LastTileImage); }
 
 int TakeFromHead() {
   const int image = WallHead;
-  WallHead = (WallHead + 1) % 136;
+  WallHead = (WallHead + 1) % kWallTiles;
   return image;
 }
 
 // Both tiles of a stack, upper first, then the stack before it.
 int TakeFromTail() {
   const int image = WallTail;
-  WallTail = WallTail % 2 == 0 ? (WallTail + 1) % 136 : (WallTail + 133) % 136;
-  WallTailMarkA = (WallTailMarkA + 135) % 136;
-  WallTailMarkB = (WallTailMarkB + 134) % 136;
+  WallTail = NextTailImage(WallTail);
+  WallTailMarkA = (WallTailMarkA + kWallTiles - 1) % kWallTiles;
+  WallTailMarkB = (WallTailMarkB + kWallTiles - 2) % kWallTiles;
   RelayWallTail(WallTailMarkA, WallTailMarkB, false);
   return image;
 }
@@ -171,7 +163,7 @@ void PlaceHandTile(int r, int v, int tile, bool setApart) {
   if (r == 0)
     SetTilePicture(image, TilePictureIndex(kOwnStandingSet, SuitBit(tile), Rank(tile)));
   else
-    SetTilePicture(image, 36 * r + kStandingBack);
+    SetTilePicture(image, StandingBack(r));
   if (r == 1) ToFront(image);
   if (r == 3) ToBack(image);
 }
@@ -192,18 +184,16 @@ void CloseUpOwnHand(int v, bool fromTail) {
 void FinishOwnDeal() {
   SeatRec& own = SeatRecord[0];
   for (int k = own.FirstConcealed; k <= own.FirstConcealed + own.ConcealedCount - 1; ++k)
-    SetTilePicture(own.Slot[k].image, kStandingBack);
+    SetTilePicture(own.Slot[k].image, StandingBack(0));
   SleepSeconds(1.0f);
   SortHandTiles(0, own.ConcealedCount);
 }
 
 }  // namespace
 
-void SetDiscardSize(int r) { SetSize(r, kDiscardSize); }
-void SetHandSize(int r) { SetSize(r, kHandSize); }
-
 void ShowDiscard(int seat, int tile) {
   LastTile = tile;
+  LastDiscardLaid = 0;  // a new discard: it waits for the next draw
   const int r = RelativeSeat(static_cast<uint8_t>(seat));
   DiscarderSeat = r;
   PlayVoice(PlayerInfo[r], TileVoiceSuffix(tile));
@@ -232,9 +222,10 @@ void ShowDiscard(int seat, int tile) {
 }
 
 void DrawTiles(int seat, int count, const plat::FixedArray<plat::Int16, 0, 3>& tiles) {
-  if (AfterGang == 0 && LastTileImage >= 0) {
+  if (AfterGang == 0 && LastTileImage >= 0 && LastDiscardLaid == 0) {
     if (count == 1) SleepSeconds(0.4f);
     LayPendingDiscard();
+    LastDiscardLaid = -1;
   }
   AfterGang = 0;
 

@@ -19,10 +19,8 @@ void DrawTiles(int seat, int count, const plat::FixedArray<plat::Int16, 0, 3>& t
 // discard size and stacking, records it as the last laid discard's cursor and
 // moves the cursor on (rows of eight). The picture is the caller's.
 void LayIntoPile(int r, int image);
-
-// The sizes of a seat's discard and of its hand tiles, times the scale and
-// rounded, into UnitSizeX(r) and UnitSizeY(r).
-void SetDiscardSize(int r);
-void SetHandSize(int r);
+// A claim takes the last discard: when it already lies in its pile (the
+// rebuilt table's last pile tile), the pile's cursor goes back to its place.
+void GiveBackLaidDiscard();
 
 }  // namespace mj

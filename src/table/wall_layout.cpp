@@ -2,6 +2,7 @@
 
 #include "data/startup_state.h"
 #include "data/table_geometry_state.h"
+#include "table/table_model.h"
 #include "window/main_form.h"
 
 namespace mj {
@@ -56,11 +57,11 @@ void ShiftWallSide(int side, int count, int start, bool moveAll, bool moveLowTwo
 void RelayWallTail(int upper, int lower, bool relayAll) {
   const bool tailOdd = WallTail % 2 != 0;
   // With an odd tail its single lower tile is handled on its own below.
-  const int s = tailOdd ? (upper + 135) % 136 : upper;
+  const int s = tailOdd ? (upper + kLastWallImage) % kWallTiles : upper;
   if (s <= 33) {
     if (lower >= 102) {
       ShiftWallSide(0, s + 1, s, relayAll, false);
-      ShiftWallSide(3, 135 - lower + 1, 135, relayAll, true);
+      ShiftWallSide(3, kLastWallImage - lower + 1, kLastWallImage, relayAll, true);
     } else {
       ShiftWallSide(0, s - lower + 1, s, relayAll, true);
     }

@@ -15,6 +15,7 @@
 #include "table/claim_requests.h"
 #include "table/general_helpers.h"
 #include "table/picture_resources.h"
+#include "table/table_geometry.h"
 #include "table/table_model.h"
 #include "table/tile_flow.h"
 #include "watch/watch_boards.h"
@@ -25,33 +26,19 @@ namespace mj {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15;
-constexpr int kSlots = 18;
-constexpr int kStandingBack = 7;
-constexpr int kLyingBack = 8;
-constexpr int kPictureSet = 36;
-constexpr int kRedDragon = 0x15;
+using plat::kTwipsPerPixel;
 constexpr int kMostSetAside = 4;  // of one kind, per seat
 constexpr double kPreviewGrowth = 1.2;
 // After a discard the top seat's tiles are a pixel wider than a deal lays them.
 constexpr double kTopHandWidthAfterDiscard = 37;
 constexpr float kDiscardPause = 1.0f;
 constexpr float kOperationPause = 2.0f;
-// Meld tiles, width x height in design pixels, by relative seat.
-constexpr double kMeldSize[4][2] = {{45, 56}, {45, 35}, {34, 40}, {45, 35}};
 
-TableWindow& Form() {
-  if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");
-  return *MainForm;
-}
-
-double SX(double v) { return v * static_cast<double>(ScaleX); }
-double SY(double v) { return v * static_cast<double>(ScaleY); }
 plat::Image& Tile(int image) { return Form().MJ_Image[image]; }
 void ToFront(int image) { Tile(image).ZOrder(0); }
 void ToBack(int image) { Tile(image).ZOrder(1); }
 int Face(int r, int tile) { return TilePictureIndex(r, SuitBit(tile), Rank(tile)); }
-int Back(int r) { return kPictureSet * r + kLyingBack; }
+int Back(int r) { return LyingBack(r); }
 
 // A frame the spectator's table cannot show is dropped, and says so.
 void Drop(const char* what, int seat, int value) {
@@ -60,14 +47,14 @@ void Drop(const char* what, int seat, int value) {
 
 int TakeFromHead() {
   const int image = WallHead;
-  WallHead = (WallHead + 1) % 136;
+  WallHead = (WallHead + 1) % kWallTiles;
   return image;
 }
 
 // Both tiles of a stack, upper first, then the stack before it.
 int TakeFromTail() {
   const int image = WallTail;
-  WallTail = WallTail % 2 == 0 ? (WallTail + 1) % 136 : (WallTail + 133) % 136;
+  WallTail = NextTailImage(WallTail);
   return image;
 }
 
@@ -115,17 +102,17 @@ void PlaceOtherSeatTile(int r, int v, int image, bool fromTail) {
   switch (r) {
     case 1:
       img.Move(rec.HandX - v * SX(5), rec.HandY + v * w / 2, w, h);
-      SetTilePicture(image, kPictureSet + kStandingBack);
+      SetTilePicture(image, StandingBack(1));
       ToFront(image);
       break;
     case 2:
       img.Move(rec.HandX - v * w, rec.HandY, w, h);
-      SetTilePicture(image, 2 * kPictureSet + kStandingBack);
+      SetTilePicture(image, StandingBack(2));
       break;
     default: {
       const int step = fromTail ? v : v + 1;
       img.Move(rec.HandX - step * SX(5), rec.HandY - step * w / 2, w, h);
-      SetTilePicture(image, 3 * kPictureSet + kStandingBack);
+      SetTilePicture(image, StandingBack(3));
       ToBack(image);
       break;
     }
@@ -239,10 +226,10 @@ void LayOneTileGang(int r, int tile) {
   ToFront(x);
   Tile(x).Move(Tile(x).Left(), Tile(x).Top(), UnitSizeX[r], UnitSizeY[r]);
   rec.ConcealedCount -= 1;
-  if (tile == kRedDragon && rec.RedDragonSetAside == 0) rec.Slot[0] = rec.Slot[M - 2];
+  if (IsRedDragon(tile) && rec.RedDragonSetAside == 0) rec.Slot[0] = rec.Slot[M - 2];
 
   bool stacked = false;
-  if (SuitBit(tile) == 1 && Rank(tile) == 5) {
+  if (IsRedDragon(tile)) {
     const int n = rec.RedDragonSetAside;
     LayMeldTile(r, x, 0, SY(18 * n));
     if (r != 2 && n < kMostSetAside) SetAsideImages(r, n) = x;
@@ -323,7 +310,7 @@ Announcement AnnouncementOf(int op, int tile) {
     case OP_MING_GANG: return {2, kVoiceGang};
     case OP_AN_GANG: return {3, kVoiceConcealedGang};
     case OP_HUITOU_GANG:
-      if (Rank(tile) == 5 && SuitBit(tile) == 1) return {4, kVoiceRedDragonGang};
+      if (IsRedDragon(tile)) return {4, kVoiceRedDragonGang};
       if (tile == WildTile) return {5, kVoiceWildGang};
       return {6, kVoiceGang};
     case OP_HU: return {7, kVoiceHu};
@@ -371,19 +358,19 @@ bool OperationFits(int op, const SeatRec& rec, const plat::FixedArray<plat::Int1
       if (rec.Slot[k].image < 0) return false;
     return true;
   };
-  if (M < 2 || M > kSlots - 1 || F < 0) return false;
+  if (M < 2 || M > kLastSlot || F < 0) return false;
   switch (op) {
     case OP_CHI:
     case OP_PENG:
-      return IsTileCode(tiles[0]) && IsTileCode(tiles[1]) && IsTileCode(tiles[2]) && C >= 3 && F + C <= kSlots - 1 &&
+      return IsTileCode(tiles[0]) && IsTileCode(tiles[1]) && IsTileCode(tiles[2]) && C >= 3 && F + C <= kLastSlot &&
              imagesIn(F, F + 2) && LastTileImage >= 0;
     case OP_MING_GANG:
-      return IsTileCode(tiles[0]) && IsTileCode(tiles[1]) && IsTileCode(tiles[2]) && C >= 3 && F + C <= kSlots &&
+      return IsTileCode(tiles[0]) && IsTileCode(tiles[1]) && IsTileCode(tiles[2]) && C >= 3 && F + C <= kSlotCount &&
              imagesIn(F, F + 2) && LastTileImage >= 0;
     case OP_AN_GANG:
-      return IsTileCode(tiles[0]) && IsTileCode(tiles[1]) && IsTileCode(tiles[2]) && C >= 4 && F + C <= kSlots &&
+      return IsTileCode(tiles[0]) && IsTileCode(tiles[1]) && IsTileCode(tiles[2]) && C >= 4 && F + C <= kSlotCount &&
              imagesIn(F, F + 2) && imagesIn(F + C - 1, F + C - 1);
-    case OP_HUITOU_GANG: return IsTileCode(tiles[2]) && C >= 1 && F + C <= kSlots && imagesIn(F + C - 1, F + C - 1);
+    case OP_HUITOU_GANG: return IsTileCode(tiles[2]) && C >= 1 && F + C <= kSlotCount && imagesIn(F + C - 1, F + C - 1);
     default: return true;
   }
 }
@@ -396,7 +383,7 @@ void DrawTilesAI(int seat, int count, const plat::FixedArray<plat::Int16, 0, 3>&
   SeatRec& rec = SeatRecord[r];
   const int n = count == 1 ? 1 : 4;
   int v = rec.FirstConcealed + rec.ConcealedCount;
-  if (rec.FirstConcealed < 0 || rec.ConcealedCount < 0 || v + n > kSlots)
+  if (rec.FirstConcealed < 0 || rec.ConcealedCount < 0 || v + n > kSlotCount)
     return Drop("deal or draw past the last hand slot", seat, v + n - 1);
   for (int s = 0; s <= 3; ++s) SetHandSize(s);
   rec.ConcealedCount += n;
@@ -414,7 +401,7 @@ void DrawTilesAI(int seat, int count, const plat::FixedArray<plat::Int16, 0, 3>&
       rec.Slot[v].image = image;
       const bool apart = n == 1 && (fromTail || WildTile > 0);
       Tile(image).Move(rec.HandX + v * w + (apart ? w / 2 : 0), rec.HandY, w, h);
-      SetTilePicture(image, kStandingBack);
+      SetTilePicture(image, StandingBack(0));
     }
   } else {
     for (int i = 0; i < n; ++i, ++v) {
@@ -436,7 +423,7 @@ void ShowDiscardAI(int seat, int tile, int) {
   const int r = RelativeSeat(static_cast<uint8_t>(seat));
   SeatRec& rec = SeatRecord[r];
   const int last = rec.FirstConcealed + rec.ConcealedCount - 1;
-  if (rec.ConcealedCount < 1 || rec.FirstConcealed < 0 || last >= kSlots || rec.Slot[last].image < 0)
+  if (rec.ConcealedCount < 1 || rec.FirstConcealed < 0 || last >= kSlotCount || rec.Slot[last].image < 0)
     return Drop("discard with no concealed tile", seat, tile);
 
   LastTile = tile;
@@ -469,10 +456,7 @@ void SideShowOperation(int operation, int seat, const plat::FixedArray<plat::Int
   const int r = RelativeSeat(static_cast<uint8_t>(seat));
   if (!OperationFits(operation, SeatRecord[r], tiles))
     return Drop("operation that the seat's tiles do not carry", seat, operation);
-  for (int s = 0; s <= 3; ++s) {
-    UnitSizeX[s] = SX(kMeldSize[s][0]);
-    UnitSizeY[s] = SY(kMeldSize[s][1]);
-  }
+  SetUnitSizes(kLyingTileSize);
   if (r != 0 && TableStateLoaded != 0 && !Announce(operation, r, tiles[2])) return;
   switch (operation) {
     case OP_CHI:

@@ -10,6 +10,7 @@
 #include "table/claim_requests.h"
 #include "table/hand_sort.h"
 #include "table/picture_resources.h"
+#include "table/table_geometry.h"
 #include "table/tile_flow.h"
 #include "window/main_form.h"
 #include "window/sound_engine.h"

@@ -14,10 +14,12 @@
 #include "table/claim_requests.h"
 #include "table/hand_sort.h"
 #include "table/picture_resources.h"
+#include "table/table_geometry.h"
 #include "table/table_model.h"
 #include "table/tile_flow.h"
 #include "window/main_form.h"
 #include "window/start_button.h"
+#include "window/table_layout.h"
 
 namespace mj {
 
@@ -26,8 +28,6 @@ namespace {
 constexpr double kRise = 10;      // pixels, not scaled
 constexpr double kGapBelow = 10;  // the raised tile stays up over the gap it left
 using plat::kTwipsPerPixel;
-constexpr int kLastSlot = 17;
-constexpr int kStartButton = 2;
 constexpr int kTopWallSide = 2;
 
 bool HandLive() { return AnNiuPressed[kStartButton] != 0 && WatchMode == 0; }
@@ -68,6 +68,7 @@ void Discard(TableWindow& f, int index) {
     MyTurn = 0;
   }
   LastTileImage = index;
+  LastDiscardLaid = 0;
   LastDiscardSeat = 0;
 
   // Placed by its standing size, then shrunk: a little off the true centre.
@@ -96,13 +97,14 @@ void RevealWallTile(TableWindow& f, int index) {
   // still in the wall it drops into the lower one's place.
   int partner = -1;
   if (i >= 2) {
-    if (index % 2 != 0 && index != WallHead && ExtraTileImages[i - 1] != -1) partner = (index + 135) % 136;
+    if (index % 2 != 0 && index != WallHead && ExtraTileImages[i - 1] != -1)
+      partner = (index + kLastWallImage) % kWallTiles;
   } else if (WallTail % 2 == 0 && index % 2 != 0 && ExtraTileImages[0] != -1) {
     partner = WallTail;
   }
   if (partner >= 0) {
     f.MJ_Image[partner].Move(pressed.Left(), pressed.Top());
-    if (index / 34 == kTopWallSide) f.MJ_Image[partner].ZOrder(1);
+    if (index / kWallSideTiles == kTopWallSide) f.MJ_Image[partner].ZOrder(1);
   }
 
   SetTilePicture(index, TilePictureIndex(0, SuitBit(tile), Rank(tile)));

@@ -23,7 +23,6 @@ constexpr int kKindFirstList = 2;
 constexpr int kKindSecondList = 1;
 constexpr int kSecondListMarker = 97;
 constexpr int kMaxPhrases = 1000;
-constexpr int kSideWindowAlpha = 200;
 
 SideWindow<HuifuForm> g_huifu;
 

@@ -3,6 +3,7 @@
 #include "connection/frame_codec.h"
 #include "connection/scheduler.h"
 #include "connection/startup.h"
+#include "platform/errors.h"
 #include "platform/event_loop.h"
 #include "settlement/prop_plugin.h"
 #include "window/skin_frame.h"
@@ -10,6 +11,11 @@
 namespace mj {
 
 TableWindow* MainForm = nullptr;
+
+TableWindow& Form() {
+  if (!MainForm) plat::RaiseInvalidCall("the table window does not exist");
+  return *MainForm;
+}
 
 namespace {
 
@@ -215,6 +221,7 @@ TableWindow::TableWindow()
   WireSkinFrame(*this);
   WirePropControls(*this);
   MainForm = this;
+  plat::SetMainWindow(this);  // every side window is the table window's
 }
 
 TableWindow::~TableWindow() {

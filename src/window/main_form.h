@@ -104,6 +104,9 @@ class TableWindow : public plat::Form {
 
 // The one table window; null until RunTableClient (or a test) creates it.
 extern TableWindow* MainForm;
+// The table window for code that draws into it: an invalid call when it does
+// not exist.
+TableWindow& Form();
 
 // Creates the table window, loads it with the command line (the arguments
 // after the program's name joined with blanks) and handles events until the

@@ -13,7 +13,6 @@ namespace mj {
 
 namespace {
 
-constexpr int kSideWindowAlpha = 200;
 constexpr double kRowHeight = 22;  // pixels
 constexpr double kCardWidth = 220;
 constexpr double kCaptionWidth = 76;

@@ -21,7 +21,6 @@ namespace mj {
 
 namespace {
 
-constexpr int kSideWindowAlpha = 200;
 constexpr double kButtonW = 65 * plat::kTwipsPerPixel;
 constexpr double kButtonH = 30 * plat::kTwipsPerPixel;
 

@@ -6,6 +6,10 @@
 
 namespace mj {
 
+// Every side window over the table is translucent, a layered window of this
+// alpha (0..255).
+inline constexpr int kSideWindowAlpha = 200;
+
 template <typename T>
 class SideWindow {
  public:

@@ -7,6 +7,7 @@
 #include "window/huifu_form.h"
 #include "window/main_form.h"
 #include "window/table_input.h"
+#include "window/table_layout.h"
 #include "window/talk_form.h"
 
 namespace mj {
@@ -84,7 +85,7 @@ void DrawSkinFrame() {
 }
 
 void ImgClose_Click(int index) {
-  if (index == 0) AnNiu_Click(8);
+  if (index == 0) AnNiu_Click(kQuitButton);
 }
 void ImgClose_MouseDown(int index, const plat::MouseArgs&) {
   if (index == 0) Show(MainForm->ImgClose, kPressed);

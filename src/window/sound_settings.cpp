@@ -18,7 +18,6 @@ namespace mj {
 
 namespace {
 
-constexpr int kSideWindowAlpha = 200;
 constexpr double kButtonW = 65;  // the window measures in pixels
 constexpr double kButtonH = 30;
 // Elements of the dialog-picture table.

@@ -16,14 +16,12 @@
 #include "table/table_model.h"
 #include "window/main_form.h"
 #include "window/table_input.h"
+#include "window/table_layout.h"
 
 namespace mj {
 
 namespace {
 
-constexpr int kStartButton = 2;
-constexpr int kStartPictures = 4;
-constexpr int kContinuePictures = 6;
 constexpr int kShuffleCaptionMs = 300;
 
 }  // namespace
@@ -34,13 +32,13 @@ int ButtonPictureEntry(int k) {
 }
 
 void AnNiu_MouseMove(int index) {
-  if (index < 0 || index > 8 || AnNiuHover[index]) return;
+  if (index < 0 || index > kLastFunctionButton || AnNiuHover[index]) return;
   AnNiuHover[index] = true;
   LoadGifResource(MainForm->AnNiu[index], ButtonGifIds[ButtonPictureEntry(index) + 1]);
 }
 
 void RestoreButtonPictures() {
-  for (int k = 0; k <= 8; ++k) {
+  for (int k = 0; k <= kLastFunctionButton; ++k) {
     if (!AnNiuHover[k]) continue;
     AnNiuHover[k] = false;
     if (MainForm->AnNiu.Exists(k)) LoadGifResource(MainForm->AnNiu[k], ButtonGifIds[ButtonPictureEntry(k)]);
@@ -55,8 +53,7 @@ void SendReadyRequest() {
   SendInfo(ready);
 }
 
-void StartSeatShuffle(TableWindow& form) {
-  for (int s = 0; s <= 3; ++s) SeatRecord[s].SeatCode = 0;
+void ShowSeatShuffle(TableWindow& form) {
   form.ImgShuffle.SetVisible(true);
   form.ImgShuffle.ZOrder(0);
   form.LblShuffle.SetVisible(true);
@@ -64,12 +61,26 @@ void StartSeatShuffle(TableWindow& form) {
   form.TimerShuffle.SetInterval(kShuffleCaptionMs);
   form.TimerShuffle.SetEnabled(true);
   form.LblShuffle.SetCaption(ShuffleText[0]);
+  ShuffleTextIndex = 0;
+  ShuffleRunning = -1;
   form.WebBrowser2.Navigate(AdPageUrl);
   form.WebBrowser2.SetVisible(true);
   form.WebBrowser2.ZOrder(0);
-  ShuffleTextIndex = 0;
+}
+
+void HideSeatShuffle(TableWindow& form, bool dropPending) {
+  form.TimerShuffle.SetEnabled(false);
+  form.LblShuffle.SetVisible(false);
+  form.ImgShuffle.SetVisible(false);
+  form.WebBrowser2.SetVisible(false);
+  if (dropPending) ShufflePending = 0;
+  ShuffleRunning = 0;
+}
+
+void StartSeatShuffle(TableWindow& form) {
+  for (int s = 0; s <= 3; ++s) SeatRecord[s].SeatCode = 0;
+  ShowSeatShuffle(form);
   ShufflePending = 0;
-  ShuffleRunning = -1;
 }
 
 void StartContinue_Click() {
@@ -103,8 +114,24 @@ void StartContinue_Click() {
   if (ShufflePending && ShuffleAllowed) StartSeatShuffle(form);
 }
 
+void EnableHandButtons() {
+  if (!MainForm) return;
+  TableWindow& form = *MainForm;
+  for (int k = 0; k <= kStartButton; ++k) {
+    if (!form.AnNiu.Exists(k)) continue;
+    form.AnNiu[k].SetEnabled(true);
+    AnNiuHover[k] = false;
+    LoadGifResource(form.AnNiu[k], ButtonGifIds[ButtonPictureEntry(k)]);
+  }
+}
+
+void AwaitStartPress() {
+  AnNiuPressed[kStartButton] = 0;
+  EnableHandButtons();
+}
+
 void WireFunctionButtons(TableWindow& form) {
-  for (int k = 0; k <= 8; ++k) {
+  for (int k = 0; k <= kLastFunctionButton; ++k) {
     if (!form.AnNiu.Exists(k)) continue;
     form.AnNiu[k].MouseMove = [](int index, const plat::MouseArgs&) { AnNiu_MouseMove(index); };
   }

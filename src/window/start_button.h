@@ -17,9 +17,24 @@ void AnNiu_MouseMove(int index);
 void RestoreButtonPictures();
 // The start/continue button's press.
 void StartContinue_Click();
+// The send, chat-window and start/continue buttons, which the hand header
+// disables while a hand is played, work again, with their normal pictures.
+// (The start/continue press itself still acts only while AnNiuPressed(2) is
+// clear, or when the table must be left.)
+void EnableHandButtons();
+// The table waits for the player's start or continue press: AnNiuPressed(2)
+// is cleared and the three buttons work again.
+void AwaitStartPress();
 // Queues the ready request for the next hand (code 16, value(3) 1).
 void SendReadyRequest();
-// Starts the seat-shuffle overlay shown while the server reseats the players.
+// The seat-shuffle overlay shown while the server reseats the players: its
+// picture, the running caption and the shuffle page.
+void ShowSeatShuffle(TableWindow& form);
+// Hides the overlay and stops its caption; with dropPending a shuffle that was
+// announced for after the next continue is forgotten too.
+void HideSeatShuffle(TableWindow& form, bool dropPending);
+// The continue that a shuffle follows: the seats are forgotten (the server
+// seats everyone again) and the overlay shows.
 void StartSeatShuffle(TableWindow& form);
 // Wires the buttons' hover and the start/continue press.
 void WireFunctionButtons(TableWindow& form);

@@ -18,6 +18,7 @@
 #include "window/quit_dialog.h"
 #include "window/sound_settings.h"
 #include "window/start_button.h"
+#include "window/table_layout.h"
 #include "window/talk_form.h"
 #include "window/web_views.h"
 
@@ -115,7 +116,7 @@ void AnNiu_Click(int index) {
   TableWindow& f = *MainForm;
   switch (index) {
     case 1: Lbchat_Click(); break;
-    case 2: StartContinue_Click(); return;
+    case kStartButton: StartContinue_Click(); return;
     case 3: ToggleSoundSettings(); break;
     case 4:
       // Looks like the F1 key, but boss mode and the reply limit stay.
@@ -215,8 +216,8 @@ void Form_Resize() {
 void Tou_Click(int) {}
 
 void WireTableInput(TableWindow& f) {
-  for (int i = 1; i <= 8; ++i)
-    if (f.AnNiu.Exists(i) && i != 2) f.AnNiu[i].Click = [](int index) { AnNiu_Click(index); };
+  for (int i = 1; i <= kLastFunctionButton; ++i)
+    if (f.AnNiu.Exists(i) && i != kStartButton) f.AnNiu[i].Click = [](int index) { AnNiu_Click(index); };
   f.KeyDown = [](int& keyCode, int shift) { RouteKey(keyCode, shift); };
   auto chatKeys = f.Chat.KeyDown;
   f.Chat.KeyDown = [chatKeys](int index, int& keyCode, int shift) {

@@ -9,6 +9,8 @@
 #include "data/seating_state.h"
 #include "data/startup_state.h"
 #include "table/picture_resources.h"
+#include "table/table_geometry.h"
+#include "table/table_model.h"
 #include "window/chat_input.h"
 #include "window/claim_input.h"
 #include "window/hand_input.h"
@@ -20,9 +22,6 @@ namespace mj {
 
 namespace {
 
-// Design pixels of the 1024 x 768 table at the current scale.
-double SX(double v) { return v * ScaleX; }
-double SY(double v) { return v * ScaleY; }
 bool SmallScale() { return ScaleX < 1; }
 
 void SetFontPoints(plat::Label& label, double points) {
@@ -52,12 +51,12 @@ void LayoutSeatsAndButtons() {
   f.Tou[2].Move(SX(350), SY(15));
   f.Tou[3].Move(SX(693), SY(15));
 
-  for (int i = 1; i <= 8; ++i) {
+  for (int i = 1; i <= kLastFunctionButton; ++i) {
     plat::Image& button = f.AnNiu.Load(i);
     button.SetVisible(true);
     button.ZOrder(0);
   }
-  for (int i = 0; i <= 8; ++i) {
+  for (int i = 0; i <= kLastFunctionButton; ++i) {
     AnNiuPressed[i] = 0;
     AnNiuHover[i] = false;
     plat::Image& button = f.AnNiu[i];
@@ -66,11 +65,11 @@ void LayoutSeatsAndButtons() {
     // The buttons do not stretch: a picture that loads gives its own size.
     LoadGifResource(button, ButtonGifIds[ButtonEntry(i)]);
   }
-  AnNiuPressed[2] = -1;
+  AnNiuPressed[kStartButton] = -1;
 
   f.AnNiu[0].Move(SX(573), SY(730));
   f.AnNiu[1].Move(SX(648), SY(699));
-  for (int i = 2; i <= 8; ++i) {
+  for (int i = 2; i <= kLastFunctionButton; ++i) {
     const plat::Image& before = f.AnNiu[i == 5 ? 1 : i - 1];
     if (i == 5)
       f.AnNiu[i].Move(before.Left(), before.Top() + SY(32));
@@ -166,7 +165,7 @@ void LayoutTableControls() {
     button.SetVisible(false);
   }
 
-  for (int i = 1; i <= 135; ++i) f.MJ_Image.Load(i).ZOrder(0);
+  for (int i = 1; i <= kLastWallImage; ++i) f.MJ_Image.Load(i).ZOrder(0);
   f.MJ_Image[0].ZOrder(0);
   WireHandInput(f);
   WireClaimInput(f);

@@ -8,6 +8,24 @@
 
 namespace mj {
 
+// The nine function buttons, AnNiu(0..8).
+enum FunctionButton : int {
+  kSendButton = 0,  // sends the chat line
+  kChatLogButton = 1,
+  kStartButton = 2,  // start, later continue
+  kSoundButton = 3,
+  kBossButton = 4,
+  kHandRecordButton = 5,
+  kGameRecordButton = 6,
+  kRulesButton = 7,
+  kQuitButton = 8,
+};
+inline constexpr int kLastFunctionButton = kQuitButton;
+// The ButtonGifIds entries of the start/continue button's two picture sets
+// (the normal picture; the hover picture follows it).
+inline constexpr int kStartPictures = 4;
+inline constexpr int kContinuePictures = 6;
+
 // First half, scaled by ScaleX and ScaleY (set before): face pictures, the
 // nine function buttons with their pictures, the seat labels, the ready marks
 // and the prop-store button; resets the start flags of the buttons and the

@@ -4,6 +4,7 @@
 
 #include "data/chat_state.h"
 #include "data/startup_state.h"
+#include "table/general_helpers.h"
 #include "window/main_form.h"
 #include "window/side_window.h"
 #include "window/table_input.h"
@@ -12,7 +13,8 @@ namespace mj {
 
 namespace {
 
-constexpr int kSideWindowAlpha = 200;
+// The chat log's lines are cut at this many narrow characters.
+constexpr int kChatLogWidth = 44;
 
 SideWindow<TalkForm> g_talk;
 
@@ -71,6 +73,12 @@ void PlaceChatSideWindow(plat::Form& window, bool smallScale) {
                 pic.Top() + MainForm->Top() + 0.6 * MainForm->Height());
   else
     window.Move(pic.Left() + MainForm->Left() + 0.3 * pic.Width(), pic.Top() + MainForm->Top() + 0.66 * pic.Height());
+}
+
+void AddToChatLog(const std::string& line) {
+  plat::ListBox& log = Talk().Text1;
+  AddWrappedText(log, line, kChatLogWidth);
+  if (log.ListCount() > 0) log.SetTopIndex(log.ListCount() - 1);
 }
 
 void Lbchat_Click() {

@@ -3,6 +3,8 @@
 // first use and afterwards only hidden and shown.
 #pragma once
 
+#include <string>
+
 #include "platform/controls.h"
 
 namespace mj {
@@ -25,6 +27,8 @@ class TalkForm : public plat::Form {
 TalkForm& Talk();
 // The window when it exists, else null (nothing is created).
 TalkForm* TalkIfLoaded();
+// Adds a line to the chat log, wrapped to the log's width, and scrolls to it.
+void AddToChatLog(const std::string& line);
 // Shows or hides the chat log: the click on the label beside the chat box.
 void Lbchat_Click();
 // Destroys the window (the process's end, and between tests).

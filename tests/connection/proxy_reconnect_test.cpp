@@ -427,6 +427,65 @@ TEST_F(ReconnectTest, AServerThatNeverAcceptsGetsTwentyOneAttemptsThreeSecondsAp
   EXPECT_EQ(mj::Reconnected, -1);
 }
 
+// Every attempt of the series is refused at once (directly) or by the proxy's
+// CONNECT reply: the system line keeps telling of the reconnection, the
+// failures go to standard error, and the first connect outside a series shows
+// the failure again.
+TEST_F(ReconnectTest, TheSystemLineTellsOfTheReconnectionWhileItsAttemptsFail) {
+  for (const bool proxied : {true, false}) {
+    SCOPED_TRACE(proxied ? "through the proxy" : "direct");
+    mj::StopReconnection();
+    form.reset();
+    mj::ResetAllSharedState();
+    if (proxied) {
+      LoadProxied();
+      ReachProxy();
+      Reply({5, 2});
+      Reply({1, 0});
+      Reply(ConnectReplyIpv4());
+      LastSocket().PeerSend(LoginAccepted());
+      loop.Advance(2 * kTick);
+    } else {
+      ASSERT_FALSE(Load(PlayerLine()));
+      LogIn();
+    }
+    LoseConnection();
+    testing::internal::CaptureStderr();
+    int failed = 0;
+    std::vector<std::string> lines;
+    for (int t = 0; t < 70000; t += kTick) {
+      if (LastSocket().State() == plat::kSockConnecting) {
+        if (proxied) {
+          LastSocket().Accept();
+          loop.Advance(kTick);
+          if (LastSocket().TakeSent() == Bytes{5, 2, 0, 2}) {
+            Reply({5, 0});
+            Reply(ConnectReplyIpv4(1));
+          }
+        } else {
+          LastSocket().Refuse();
+        }
+        ++failed;
+      }
+      loop.Advance(kTick);
+      if (failed > 0 && form->Sysmsg[0].ListCount() > 0) lines.push_back(form->Sysmsg[0].List(0));
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(failed, 21);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) ASSERT_EQ(line, "正在重新连接服务器...");
+    EXPECT_NE(err.find(proxied ? "proxy: " : "cannot reach the game server"), std::string::npos) << err;
+    EXPECT_TRUE(msgBoxes.empty());
+    ASSERT_NE(mj::frmOtherExit(), nullptr) << "the series gave up";
+    mj::UnloadFrmOtherExit();
+  }
+  // Not retried (the direct client's connect order): the failure shows.
+  mj::MainWndProc({mj::LOBBY_CONNECT, 0, 0});
+  LastSocket().Refuse();
+  loop.Advance(4 * kTick);
+  EXPECT_EQ(form->Sysmsg[0].List(0), "连接服务器失败！");
+}
+
 TEST_F(ReconnectTest, AFrameCutOffByTheLossIsDroppedAndWholeFramesAndQueuedFramesStay) {
   ASSERT_FALSE(Load(PlayerLine()));
   LogIn();
@@ -492,7 +551,7 @@ TEST_F(ReconnectTest, ThroughTheProxyAHandshakeCutOffIsAFailedAttemptOfTheSeries
   loop.Advance(kTick);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(msgBoxes.empty());
-  EXPECT_EQ(form->Sysmsg[0].List(0), "通过代理连接主站失败！");
+  EXPECT_EQ(form->Sysmsg[0].List(0), "正在重新连接服务器...") << "the line keeps telling of the reconnection";
   EXPECT_NE(err.find("closed the connection during the handshake"), std::string::npos) << err;
   EXPECT_NE(err.find("proxy: 通过代理连接主站失败！"), std::string::npos) << err;
   loop.Advance(kAttemptMs);

@@ -161,8 +161,7 @@ class QtSocketTest : public ::testing::Test {
       mostWaiting = std::max(mostWaiting, socket->BytesReceived());
       const std::vector<uint8_t> got = socket->GetData(pieces[turn++ % pieces.size()]);
       ASSERT_FALSE(got.empty());
-      for (std::size_t k = 0; k < got.size(); ++k)
-        ASSERT_EQ(got[k], StreamByte(taken + k)) << "byte " << taken + k;
+      for (std::size_t k = 0; k < got.size(); ++k) ASSERT_EQ(got[k], StreamByte(taken + k)) << "byte " << taken + k;
       taken += got.size();
     }
   }

@@ -528,6 +528,44 @@ TEST_F(QtWindowsTest, WindowFollowsTheFormAndReportsTheDesktopsRequests) {
   EXPECT_FALSE(w->isVisible());
 }
 
+TEST_F(QtWindowsTest, EveryOtherFormIsAToolWindowOwnedByTheMainWindow) {
+  Form table("Table");
+  table.Move(0, 0, 400 * 15, 300 * 15);
+  Form board("Board");
+  board.Move(50 * 15, 50 * 15, 100 * 15, 80 * 15);
+  EXPECT_EQ(board.Owner(), nullptr) << "no main window yet";
+  SetMainWindow(&table);
+  EXPECT_EQ(table.Owner(), nullptr);
+  EXPECT_EQ(board.Owner(), &table);
+  QWidget* tw = ShowAndExpose(table);
+  QWidget* bw = ShowAndExpose(board);
+  ASSERT_TRUE(tw && bw);
+  EXPECT_EQ(tw->windowType(), Qt::Window);
+  EXPECT_EQ(bw->windowType(), Qt::Tool);
+  EXPECT_TRUE(bw->windowFlags().testFlag(Qt::FramelessWindowHint));
+  ASSERT_NE(bw->windowHandle(), nullptr);
+  EXPECT_EQ(bw->windowHandle()->transientParent(), tw->windowHandle());
+
+  // New flags make a new native window: it is owned as well once shown again.
+  board.SetStayOnTop(true);
+  Pump();
+  EXPECT_EQ(bw->windowType(), Qt::Tool);
+  EXPECT_TRUE(bw->isVisible());
+  EXPECT_EQ(bw->windowHandle()->transientParent(), tw->windowHandle());
+
+  // The desktop minimises an owned window with its owner: the form keeps its
+  // own state and no change of it shows the window alone meanwhile.
+  table.SetWindowState(kWindowMinimized);
+  bw->showMinimized();
+  Pump();
+  EXPECT_EQ(board.WindowState(), kWindowNormal);
+  board.Move(60 * 15, 50 * 15);
+  Pump();
+  EXPECT_TRUE(bw->isMinimized()) << "shown again with its owner, not before";
+  table.SetWindowState(kWindowNormal);
+  SetMainWindow(nullptr);
+}
+
 TEST_F(QtWindowsTest, DraggingTheStripMovesTheWindowAndTheForm) {
   Form f("Drag");
   f.Move(100 * 15, 100 * 15, 200 * 15, 100 * 15);

@@ -57,6 +57,69 @@ TEST_F(HandEndTest, ResultFramesReadSignedAmountsAndHuPoints) {
   }
 }
 
+// A value the table cannot hold is skipped as an item 0 is: what it would
+// replace stays, the frame still counts, and one line on standard error says so.
+TEST_F(HandEndTest, AnAmountOutside32BitsIsSkippedAndTheFrameStillCounts) {
+  struct Case {
+    const char* what;
+    int64_t magnitude;  // bytes 16..23 and 28..35 as sent
+    int sign;           // value(1) and byte 27: 0 negates
+    bool kept;
+    int32_t stored;
+  };
+  const Case cases[] = {
+      {"2^31", INT64_C(0x80000000), 1, false, 0},
+      {"-2^31 negated", -INT64_C(0x80000000), 0, false, 0},
+      {"-2^31 as it is", -INT64_C(0x80000000), 1, true, INT32_MIN},
+      {"2^31 - 1", INT64_C(0x7FFFFFFF), 1, true, INT32_MAX},
+      {"2^40", INT64_C(1) << 40, 1, false, 0},
+      {"the lowest 64-bit value negated", INT64_MIN, 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenTable();
+    mj::SeatRecord[1].HandResult = 55;
+    mj::WinPoints[1] = 66;
+    Bytes b = Join(Le64(16, c.magnitude), Le64(28, c.magnitude));
+    b.push_back({27, c.sign});
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(Receive(mj::MSG_HAND_RESULT, kSouth, {0, c.sign}, b));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(mj::SeatRecord[1].HandResult, c.kept ? c.stored : 55);
+    EXPECT_EQ(mj::WinPoints[1], c.kept ? c.stored : 66);
+    EXPECT_EQ(err.find("skipped") != std::string::npos, !c.kept) << err;
+    EXPECT_EQ(mj::ResultFrameCount, 1) << "the frame counts";
+  }
+}
+
+TEST_F(HandEndTest, ASettlementWordOf0x8000OrMoreIsSkipped) {
+  struct Case {
+    const char* what;
+    int at;         // 86 (cell 1), 88 (cell 5) or 92 (cell 11)
+    int hi, lo;     // the word as sent
+    int cell, was;  // the cell and what the pairs of the frame left in it
+    int expected;
+  };
+  const Case cases[] = {
+      {"cell 1: 0x8000 keeps the sign 1", 86, 0x80, 0x00, 1, 1, 1},
+      {"cell 1: 0x7FFF is the largest", 86, 0x7F, 0xFF, 1, 1, 32767},
+      {"cell 1: 0x7FFF negated", 86, 0x7F, 0xFF, 1, 0, -32767},
+      {"cell 5: 0xFFFF keeps the sign 0", 88, 0xFF, 0xFF, 5, 0, 0},
+      {"cell 11: 0x9000 keeps the base", 92, 0x90, 0x00, 11, 3, 3},
+      {"cell 11: 0x0102", 92, 0x01, 0x02, 11, 3, 258},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenTable();
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(Items(kWest, {{c.cell + 1, c.was}, {14, 1}, {15, 1}, {17, 0}}, {{c.at, c.hi}, {c.at + 1, c.lo}}));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(mj::SettlementMatrix(2, c.cell), c.expected);
+    EXPECT_EQ(err.find("skipped") != std::string::npos, c.hi >= 0x80) << err;
+    EXPECT_EQ(mj::ResultFrameCount, 1);
+  }
+}
+
 TEST_F(HandEndTest, FourZeroResultsEndTheHandWithoutASheet) {
   for (int watch : {0, -1}) {
     SCOPED_TRACE(watch ? "watch mode" : "player mode");
@@ -299,7 +362,10 @@ TEST_F(HandEndTest, FastModeCountsDownFromThreeWatchModeNotAtAllAndAMinimisedTab
     mj::FastMode = c.fast;
     mj::WatchMode = c.watch;
     if (c.minimised) form->SetWindowState(plat::kWindowMinimized);
+    screen.raised.clear();
     SettleHand({100, -100, 0, 0});
+    EXPECT_EQ(screen.raised, c.minimised ? std::vector<std::string>{} : std::vector<std::string>{"Score"})
+        << "shown in front";
     EXPECT_EQ(bool(mj::ContinueCountdownOn), c.countdown);
     if (c.countdown) {
       EXPECT_EQ(mj::Countdown, c.from);
@@ -401,6 +467,10 @@ TEST_F(HandEndTest, AGameRecordRowReopensItsOwnHandAfterADrawnHand) {
   hero.Grade_DblClick(2);
   EXPECT_EQ(Lines(4), std::vector<std::string>{"最终分:-600金币"}) << "hand 3, not hand 2";
   EXPECT_TRUE(mj::Score().Visible());
+  // A board already shown comes to the front.
+  screen.raised.clear();
+  hero.Num_DblClick();
+  EXPECT_EQ(screen.raised, std::vector<std::string>{"Score"});
   // No row selected: nothing is loaded, the board is still shown.
   mj::Score().Hide();
   hero.Num.SetListIndex(-1);

@@ -23,12 +23,18 @@ namespace testsupport {
 
 class FakeScreen : public plat::WindowSystem {
  public:
+  // Draws nothing; notes the forms brought to the front, by name.
   struct NoView : plat::FormView {
+    NoView(FakeScreen& s, const plat::Form& f) : screen(s), form(f) {}
     void Invalidate(double, double, double, double) override {}
     void StateChanged() override {}
     void Focus(plat::Control*) override {}
+    void Raise() override { screen.raised.push_back(form.Name()); }
+    FakeScreen& screen;
+    const plat::Form& form;
   };
-  std::unique_ptr<plat::FormView> CreateView(plat::Form&) override { return std::make_unique<NoView>(); }
+  std::unique_ptr<plat::FormView> CreateView(plat::Form& f) override { return std::make_unique<NoView>(*this, f); }
+  std::vector<std::string> raised;
   int ScreenWidthPx() override { return width; }
   int ScreenHeightPx() override { return height; }
   void RepaintNow() override {}

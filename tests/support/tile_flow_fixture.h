@@ -17,6 +17,7 @@
 #include "data/tile_flow_state.h"
 #include "support/fake_pictures.h"
 #include "support/table_client_fixture.h"
+#include "support/tiles.h"
 #include "table/picture_resources.h"
 #include "table/table_geometry.h"
 #include "table/table_model.h"
@@ -25,16 +26,6 @@
 #include "window/talk_form.h"
 
 namespace testsupport {
-
-// Seat codes: 8 east, 4 south, 2 west, 1 north. With the own seat east the
-// left seat is south, the top west and the right north.
-inline constexpr int kEast = 8, kSouth = 4, kWest = 2, kNorth = 1;
-
-// Tile codes: suit bit x 16 + rank.
-inline constexpr int Tiao(int r) { return 0x20 + r; }
-inline constexpr int Wan(int r) { return 0x40 + r; }
-inline constexpr int Tong(int r) { return 0x80 + r; }
-inline constexpr int Wind(int r) { return 0x10 + r; }
 
 class TileFlowFixture : public TableClientFixture {
  protected:
@@ -50,10 +41,7 @@ class TileFlowFixture : public TableClientFixture {
     for (int i = 1; i <= 4; ++i) form->Operation.Load(i);
     for (int i = 1; i <= 3; ++i) form->Tou.Load(i).Move(350 * scale, 15 * scale);
     mj::WireHandInput(*form);
-    mj::SeatRecord[0].SeatCode = kEast;
-    mj::SeatRecord[1].SeatCode = kSouth;
-    mj::SeatRecord[2].SeatCode = kWest;
-    mj::SeatRecord[3].SeatCode = kNorth;
+    for (int r = 0; r <= 3; ++r) mj::SeatRecord[r].SeatCode = kSeatCode[r];
     mj::ResetTileView();
     mj::ClearTable();
     mj::ResetTableState();

@@ -4,6 +4,7 @@
 // confirms them.
 #include "table/claim_requests.h"
 
+#include <string>
 #include <vector>
 
 #include "connection/frame_codec.h"
@@ -75,6 +76,22 @@ class ClaimsTest : public TileFlowFixture {
   static int Named(int tile) { return 0x2000 | tile; }
 };
 
+// Where the choice pictures stand: 0.8 of a standing tile each (48 x 78 at
+// full scale, 38 x 61 at the small one), the two tiles of a chi side by side
+// from the peng button's left edge (a gang's at the hu button's), and each
+// further row 0.8 of a picture higher than the one below, from the chi
+// button's top.
+struct ChoiceGeometry {
+  float scale;
+  double width, height;
+  double chiLeft, chiLeft2, gangLeft;
+  double rowTop[5];
+};
+constexpr ChoiceGeometry kChoiceGeometry[] = {
+    {1.0f, 38.4, 62.4, 408, 446.4, 508, {461, 411.08, 361.16, 311.24, 261.32}},
+    {0.78125f, 30.4, 48.8, 318.75, 349.15, 396.875, {360.15625, 321.11625, 282.07625, 243.03625, 203.99625}},
+};
+
 TEST_F(ClaimsTest, ChiOptionsComeFromTheSortedRunOfTheClaimedSuit) {
   struct Case {
     const char* what;
@@ -93,48 +110,49 @@ TEST_F(ClaimsTest, ChiOptionsComeFromTheSortedRunOfTheClaimedSuit) {
       {"no tile of the suit", Wan(5), {Tong(1), Tiao(2)}, {}, false},
       {"an honour sequence by rank", Wind(3), {Wind(1), Wind(2), Tong(1)}, {5, 6}, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    OpenTable();
-    GiveHand(c.hand);
-    Discarded(c.tile, 3);
-    mj::OfferChiChoices(c.tile);
-    const int n = static_cast<int>(c.slots.size());
-    const auto queued = Queued();
-    if (c.sentAtOnce) {
-      const mj::SeatRec& own = mj::SeatRecord[0];
-      ASSERT_EQ(queued.size(), 1u);
-      EXPECT_EQ(queued[0],
-                (Request{7, 4, Named(own.Slot[c.slots[0]].tile), Named(own.Slot[c.slots[1]].tile), Named(c.tile)}));
-      EXPECT_FALSE(form->Operation[0].Visible());
-      EXPECT_EQ(mj::Countdown, 9) << "the clock is left to the button";
-      for (int i = 0; i <= 5; ++i) EXPECT_FALSE(form->Chi[i].Visible());
-      continue;
+  for (const ChoiceGeometry& g : kChoiceGeometry)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(g.scale));
+      OpenTable(g.scale);
+      GiveHand(c.hand);
+      Discarded(c.tile, 3);
+      mj::OfferChiChoices(c.tile);
+      const int n = static_cast<int>(c.slots.size());
+      const auto queued = Queued();
+      if (c.sentAtOnce) {
+        const mj::SeatRec& own = mj::SeatRecord[0];
+        ASSERT_EQ(queued.size(), 1u);
+        EXPECT_EQ(queued[0],
+                  (Request{7, 4, Named(own.Slot[c.slots[0]].tile), Named(own.Slot[c.slots[1]].tile), Named(c.tile)}));
+        EXPECT_FALSE(form->Operation[0].Visible());
+        EXPECT_EQ(mj::Countdown, 9) << "the clock is left to the button";
+        for (int i = 0; i <= 5; ++i) EXPECT_FALSE(form->Chi[i].Visible());
+        continue;
+      }
+      EXPECT_TRUE(queued.empty());
+      for (int i = 0; i < n; ++i) EXPECT_EQ(mj::ChiChoiceSlots[i], c.slots[static_cast<std::size_t>(i)]) << i;
+      for (int i = 0; i <= 5; ++i) {
+        const plat::Image& pic = form->Chi[i];
+        EXPECT_EQ(pic.Visible(), i < n) << i;
+        if (i >= n) continue;
+        EXPECT_TRUE(pic.Enabled());
+        EXPECT_EQ(PictureOfControl(pic), Standing(mj::SeatRecord[0].Slot[mj::ChiChoiceSlots[i]].tile));
+        EXPECT_DOUBLE_EQ(pic.Width(), g.width);
+        EXPECT_DOUBLE_EQ(pic.Height(), g.height);
+        EXPECT_DOUBLE_EQ(pic.Left(), i % 2 == 0 ? g.chiLeft : g.chiLeft2) << i;
+        EXPECT_DOUBLE_EQ(pic.Top(), g.rowTop[i / 2]) << i;
+      }
+      for (int i = 1; i <= 4; ++i) {
+        EXPECT_FALSE(form->Operation[i].Visible());
+        EXPECT_FALSE(form->Operation[i].Enabled());
+      }
+      // Several options or none: half the reply limit, so the timeout passes.
+      EXPECT_EQ(mj::Countdown, 4);
+      EXPECT_EQ(mj::ReplyCountdownOn, -1);
+      EXPECT_TRUE(form->Number.Visible());
+      EXPECT_EQ(form->Number.Caption(), "4");
+      EXPECT_TRUE(form->Time_Img.Visible());
     }
-    EXPECT_TRUE(queued.empty());
-    for (int i = 0; i < n; ++i) EXPECT_EQ(mj::ChiChoiceSlots[i], c.slots[static_cast<std::size_t>(i)]) << i;
-    for (int i = 0; i <= 5; ++i) {
-      const plat::Image& pic = form->Chi[i];
-      EXPECT_EQ(pic.Visible(), i < n) << i;
-      if (i >= n) continue;
-      EXPECT_TRUE(pic.Enabled());
-      EXPECT_EQ(PictureOfControl(pic), Standing(mj::SeatRecord[0].Slot[mj::ChiChoiceSlots[i]].tile));
-      EXPECT_DOUBLE_EQ(pic.Width(), 0.8 * 48);
-      EXPECT_DOUBLE_EQ(pic.Height(), 0.8 * 78);
-      EXPECT_DOUBLE_EQ(pic.Left(), 408 + (i % 2) * 0.8 * 48) << i;
-      EXPECT_DOUBLE_EQ(pic.Top(), 461 - (i / 2) * 0.8 * 78) << i;
-    }
-    for (int i = 1; i <= 4; ++i) {
-      EXPECT_FALSE(form->Operation[i].Visible());
-      EXPECT_FALSE(form->Operation[i].Enabled());
-    }
-    // Several options or none: half the reply limit, so the timeout passes.
-    EXPECT_EQ(mj::Countdown, 4);
-    EXPECT_EQ(mj::ReplyCountdownOn, -1);
-    EXPECT_TRUE(form->Number.Visible());
-    EXPECT_EQ(form->Number.Caption(), "4");
-    EXPECT_TRUE(form->Time_Img.Visible());
-  }
 }
 
 TEST_F(ClaimsTest, APengNamesTheTileThreeTimesAndFindsThePairByItsCode) {
@@ -214,38 +232,40 @@ TEST_F(ClaimsTest, GangOptionsAreSentAtOnceWhenThereIsOneAndShownWhenThereAreSev
       {"an added and a concealed gang", 0x60, {Tong(3), Tong(3), Tong(3), Tong(3), Wind(5)}, Wind(5), {}, {11, 7}},
       {"nothing found", 0x20, {Tong(3), Tong(3), Tong(3)}, 0, {}, {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    OpenTable();
-    mj::SeatRec& own = mj::SeatRecord[0];
-    if (c.peng != 0) {
-      for (int j = 1; j <= 3; ++j) own.Slot[j] = {mj::kSlotPeng, c.peng, 110 + j};
-      own.MeldEnd = 6;
-      own.FirstConcealed = 7;
+  for (const ChoiceGeometry& g : kChoiceGeometry)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(g.scale));
+      OpenTable(g.scale);
+      mj::SeatRec& own = mj::SeatRecord[0];
+      if (c.peng != 0) {
+        for (int j = 1; j <= 3; ++j) own.Slot[j] = {mj::kSlotPeng, c.peng, 110 + j};
+        own.MeldEnd = 6;
+        own.FirstConcealed = 7;
+      }
+      GiveHand(c.hand);
+      Discarded(Tiao(5), 2);
+      mj::OperationFlags = c.flags;
+      mj::OfferGangChoices();
+      EXPECT_EQ(Queued(), c.requests);
+      const int n = static_cast<int>(c.options.size());
+      for (int k = 0; k <= 4; ++k) {
+        EXPECT_EQ(form->Gang[k].Visible(), k < n) << k;
+        if (k >= n) continue;
+        EXPECT_EQ(mj::GangChoiceSlots[k], c.options[static_cast<std::size_t>(k)]);
+        EXPECT_DOUBLE_EQ(form->Gang[k].Left(), g.gangLeft);
+        EXPECT_DOUBLE_EQ(form->Gang[k].Top(), g.rowTop[k]);
+        EXPECT_DOUBLE_EQ(form->Gang[k].Height(), g.height);
+        EXPECT_EQ(PictureOfControl(form->Gang[k]), Standing(own.Slot[mj::GangChoiceSlots[k]].tile));
+      }
+      if (!c.requests.empty()) {
+        EXPECT_FALSE(form->Operation[2].Visible());
+        EXPECT_EQ(mj::Countdown, 9);
+      } else {
+        EXPECT_EQ(mj::Countdown, 4) << "reply limit 9: 4 seconds to choose";
+        EXPECT_FALSE(form->Operation[3].Visible());
+        EXPECT_TRUE(form->Operation[2].Visible()) << "the gang button stays";
+      }
     }
-    GiveHand(c.hand);
-    Discarded(Tiao(5), 2);
-    mj::OperationFlags = c.flags;
-    mj::OfferGangChoices();
-    EXPECT_EQ(Queued(), c.requests);
-    const int n = static_cast<int>(c.options.size());
-    for (int k = 0; k <= 4; ++k) {
-      EXPECT_EQ(form->Gang[k].Visible(), k < n) << k;
-      if (k >= n) continue;
-      EXPECT_EQ(mj::GangChoiceSlots[k], c.options[static_cast<std::size_t>(k)]);
-      EXPECT_DOUBLE_EQ(form->Gang[k].Left(), form->Operation[3].Left());
-      EXPECT_DOUBLE_EQ(form->Gang[k].Top(), 461 - k * 0.8 * 78);
-      EXPECT_EQ(PictureOfControl(form->Gang[k]), Standing(own.Slot[mj::GangChoiceSlots[k]].tile));
-    }
-    if (!c.requests.empty()) {
-      EXPECT_FALSE(form->Operation[2].Visible());
-      EXPECT_EQ(mj::Countdown, 9);
-    } else {
-      EXPECT_EQ(mj::Countdown, 4) << "reply limit 9: 4 seconds to choose";
-      EXPECT_FALSE(form->Operation[3].Visible());
-      EXPECT_TRUE(form->Operation[2].Visible()) << "the gang button stays";
-    }
-  }
 }
 
 TEST_F(ClaimsTest, AGangRequestFillsTheMeldSlotsWithItsState) {
@@ -275,13 +295,7 @@ class OwnMeldTest : public ClaimsTest {
     GiveOwnHand(tiles);
     mj::SeatRecord[0].ConcealedCount = static_cast<int>(tiles.size());
   }
-  void Broadcast(int op, int t0, int t1, int t2) {
-    mj::MeldTiles tiles;
-    tiles[0] = t0;
-    tiles[1] = t1;
-    tiles[2] = t2;
-    mj::ApplyOperation(op, kEast, tiles, 0, 0);
-  }
+  void Broadcast(int op, int t0, int t1, int t2) { mj::ApplyOperation(op, kEast, Three(t0, t1, t2), 0, 0); }
   // The images of the concealed slots keep the standing row's places.
   void ExpectHandRow(int from, int to) {
     const mj::SeatRec& own = mj::SeatRecord[0];

@@ -35,14 +35,7 @@ class HandRevealTest : public TileFlowFixture {
       }
     }
   }
-  void Reveal(int seat, int v0, int v1, int v2, int v3) {
-    plat::FixedArray<plat::Int16, 0, 3> tiles;
-    tiles[0] = v0;
-    tiles[1] = v1;
-    tiles[2] = v2;
-    tiles[3] = v3;
-    mj::RevealHands(seat, tiles);
-  }
+  void Reveal(int seat, int v0, int v1, int v2, int v3) { mj::RevealHands(seat, Four(v0, v1, v2, v3)); }
   // Four frames of 4, 4, 4 and 1 tiles for a seat of 13.
   void RevealThirteen(int seat) {
     Reveal(seat, Tong(4), Tong(3), Tong(2), Tong(1));

@@ -14,18 +14,17 @@
 #include "data/sound_options.h"
 #include "settlement/record_boards.h"
 #include "support/tile_flow_fixture.h"
+#include "support/voices.h"
 #include "window/sound_engine.h"
 
 namespace {
 
 using namespace testsupport;
 
-constexpr int kSeatCode[4] = {kEast, kSouth, kWest, kNorth};
-
 class OperationBroadcastTest : public TileFlowFixture {
  protected:
-  void OpenTable() {
-    Open();
+  void OpenTable(float scale = 1.0f) {
+    Open(scale);
     for (int id = 184; id <= 190; ++id) pictures.Add("GIF", std::to_string(id), 49, 49);
   }
   // Another seat's hand: count backs in slots 4.., images from 40 + 20 (s - 1).
@@ -40,11 +39,7 @@ class OperationBroadcastTest : public TileFlowFixture {
     mj::DiscarderSeat = from;
   }
   void Broadcast(int op, int s, int t0, int t1, int t2, int kind = 0, int kindSeat = 0) {
-    mj::MeldTiles tiles;
-    tiles[0] = t0;
-    tiles[1] = t1;
-    tiles[2] = t2;
-    mj::ApplyOperation(op, kSeatCode[s], tiles, kind, kindSeat);
+    mj::ApplyOperation(op, kSeatCode[s], Three(t0, t1, t2), kind, kindSeat);
   }
   int WordPicture() const {
     const plat::PictureRef& p = form->Words.Picture();
@@ -154,6 +149,22 @@ TEST_F(OperationBroadcastTest, AnotherSeatsMeldMovesItsSlotsAndCounters) {
 }
 
 TEST_F(OperationBroadcastTest, MeldTilesLieAlongEachSeatsRowAndMarkWhereTheClaimedTileCameFrom) {
+  // Where slots 2 to 4 lie: the left seat's row steps down and left, the top
+  // seat's runs leftwards, the right seat's steps up and left.
+  struct Row {
+    float scale;
+    int s;
+    double w, h;
+    double left[3], top[3];  // slots 2, 3, 4
+  };
+  const Row rows[] = {
+      {1.0f, 1, 45, 35, {153, 148, 143}, {228, 246, 264}},
+      {1.0f, 2, 34, 40, {774, 740, 706}, {122, 122, 122}},
+      {1.0f, 3, 45, 35, {922, 917, 912}, {524, 506, 488}},
+      {0.78125f, 1, 35, 27, {119.1875, 115.28125, 111.375}, {177.4375, 191.15625, 204.875}},
+      {0.78125f, 2, 27, 31, {604, 577, 550}, {95, 95, 95}},
+      {0.78125f, 3, 35, 27, {720.375, 716.46875, 712.5625}, {410.5625, 396.84375, 383.125}},
+  };
   struct Case {
     int s, from;
     int marked;  // slot lying face down
@@ -162,54 +173,65 @@ TEST_F(OperationBroadcastTest, MeldTilesLieAlongEachSeatsRowAndMarkWhereTheClaim
   // the opposite seat's the middle one, the right seat's the last.
   const Case cases[] = {{1, 2, 2}, {1, 3, 3}, {1, 0, 4}, {2, 3, 2}, {2, 0, 3},
                         {2, 1, 4}, {3, 0, 2}, {3, 1, 3}, {3, 2, 4}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE("seat " + std::to_string(c.s) + " from " + std::to_string(c.from));
-    OpenTable();
-    GiveHand(c.s, 13);
-    Discarded(Wan(7), c.from);
-    Broadcast(8, c.s, Wan(7), Wan(7), Wan(7));
-    const mj::SeatRec& rec = mj::SeatRecord[c.s];
-    const double ux = mj::UnitSizeX[c.s], uy = mj::UnitSizeY[c.s];
-    for (int j = 2; j <= 4; ++j) {
-      const plat::Image& img = Img(rec.Slot[j].image);
-      EXPECT_EQ(PictureOf(rec.Slot[j].image), j == c.marked ? 36 * c.s + 8 : Face(c.s, Wan(7))) << j;
-      double x = 0, y = 0;
-      switch (c.s) {
-        case 1:
-          x = rec.HandX - 5 * j;
-          y = rec.HandY + j * (uy - 17);
-          break;
-        case 2:
-          x = rec.HandX - j * ux;
-          y = rec.HandY;
-          break;
-        default:
-          x = rec.HandX - 5 * j - 10;
-          y = rec.HandY - j * (uy - 17);
-          break;
+  for (const Row& r : rows)
+    for (const Case& c : cases) {
+      if (c.s != r.s) continue;
+      SCOPED_TRACE(testing::Message() << "scale " << r.scale << " seat " << c.s << " from " << c.from);
+      OpenTable(r.scale);
+      GiveHand(c.s, 13);
+      Discarded(Wan(7), c.from);
+      Broadcast(8, c.s, Wan(7), Wan(7), Wan(7));
+      const mj::SeatRec& rec = mj::SeatRecord[c.s];
+      for (int j = 2; j <= 4; ++j) {
+        const plat::Image& img = Img(rec.Slot[j].image);
+        EXPECT_EQ(PictureOf(rec.Slot[j].image), j == c.marked ? 36 * c.s + 8 : Face(c.s, Wan(7))) << j;
+        EXPECT_DOUBLE_EQ(img.Left(), r.left[j - 2]) << j;
+        EXPECT_DOUBLE_EQ(img.Top(), r.top[j - 2]) << j;
+        EXPECT_DOUBLE_EQ(img.Width(), r.w);
+        EXPECT_DOUBLE_EQ(img.Height(), r.h);
       }
-      EXPECT_DOUBLE_EQ(img.Left(), x) << j;
-      EXPECT_DOUBLE_EQ(img.Top(), y) << j;
-      EXPECT_DOUBLE_EQ(img.Width(), ux);
-      EXPECT_DOUBLE_EQ(img.Height(), uy);
     }
+  // A concealed gang shows three backs and a back on top, raised over the
+  // middle tile; an exposed one faces, its fourth raised over the middle.
+  struct Raised {
+    float scale;
+    double concealedLeft, concealedTop;
+    double exposedLeft, exposedTop;
+  };
+  const Raised raised[] = {{1.0f, 740, 104, 917, 488}, {0.78125f, 577, 80.9375, 716.46875, 382.78125}};
+  for (const Raised& r : raised) {
+    SCOPED_TRACE(r.scale);
+    OpenTable(r.scale);
+    GiveHand(2, 14);
+    Broadcast(32, 2, Wan(2), Wan(2), Wan(2));
+    const mj::SeatRec& top = mj::SeatRecord[2];
+    for (int j = 2; j <= 4; ++j) EXPECT_EQ(PictureOf(top.Slot[j].image), 80) << j;
+    EXPECT_EQ(PictureOf(mj::LastTileImage), 80);
+    EXPECT_DOUBLE_EQ(Img(mj::LastTileImage).Left(), r.concealedLeft);
+    EXPECT_DOUBLE_EQ(Img(mj::LastTileImage).Top(), r.concealedTop);
+    GiveHand(3, 13);
+    Discarded(Tong(4), 2);
+    Broadcast(16, 3, Tong(4), Tong(4), Tong(4));
+    EXPECT_EQ(PictureOf(100), Face(3, Tong(4)));
+    EXPECT_DOUBLE_EQ(Img(100).Left(), r.exposedLeft);
+    EXPECT_DOUBLE_EQ(Img(100).Top(), r.exposedTop);
   }
-  // A concealed gang shows three backs and a back on top; an exposed one faces.
-  OpenTable();
-  GiveHand(2, 14);
-  Broadcast(32, 2, Wan(2), Wan(2), Wan(2));
-  const mj::SeatRec& top = mj::SeatRecord[2];
-  for (int j = 2; j <= 4; ++j) EXPECT_EQ(PictureOf(top.Slot[j].image), 80) << j;
-  EXPECT_EQ(PictureOf(mj::LastTileImage), 80);
-  EXPECT_DOUBLE_EQ(Img(mj::LastTileImage).Left(), top.HandX - 3 * mj::UnitSizeX[2]);
-  EXPECT_DOUBLE_EQ(Img(mj::LastTileImage).Top(), top.HandY - 18);
-  GiveHand(3, 13);
-  Discarded(Tong(4), 2);
-  Broadcast(16, 3, Tong(4), Tong(4), Tong(4));
-  const mj::SeatRec& right = mj::SeatRecord[3];
-  EXPECT_EQ(PictureOf(100), Face(3, Tong(4)));
-  EXPECT_DOUBLE_EQ(Img(100).Left(), Img(right.Slot[3].image).Left());
-  EXPECT_DOUBLE_EQ(Img(100).Top(), Img(right.Slot[3].image).Top() - 18);
+}
+
+TEST_F(OperationBroadcastTest, AGangsRaisedFourthTileLiesOverTheMiddleTileEvenWhenItCameFromBehind) {
+  // The right seat's discards lie behind every other image: the claimed tile
+  // must come to the front before the top seat's row is laid, which leaves
+  // the order as it is.
+  for (int s = 1; s <= 3; ++s) {
+    SCOPED_TRACE(s);
+    OpenTable();
+    GiveHand(s, 13);
+    Discarded(Tong(4), s == 3 ? 2 : 3);
+    Img(100).ZOrder(1);
+    Broadcast(16, s, Tong(4), Tong(4), Tong(4));
+    const mj::SeatRec& rec = mj::SeatRecord[s];
+    for (int j = 2; j <= 4; ++j) EXPECT_GT(ZOf(100), ZOf(rec.Slot[j].image)) << j;
+  }
 }
 
 TEST_F(OperationBroadcastTest, AOneTileGangJoinsTheSeatsPengOrStaysWhereItLies) {
@@ -251,14 +273,8 @@ TEST_F(OperationBroadcastTest, AnotherSeatsClaimIsAnnouncedAndTheOwnIsNot) {
     for (int s = 0; s <= 3; ++s) {
       SCOPED_TRACE("op " + std::to_string(c.op) + " seat " + std::to_string(s));
       OpenTable();
-      mj::FunctionSounds = -1;
-      mj::SoundDeviceMade = true;
-      mj::VoicePath = "/voices/";
+      SetUpVoices(s, "1" + std::to_string(s), 1, 2);
       mj::SoundPath[2] = "/sounds/dapai.wav";
-      mj::PlayerInfo[s].VoiceDialect = "00";
-      mj::PlayerInfo[s].VoiceCode = "1" + std::to_string(s);
-      mj::PlayerInfo[s].Sex = 1;
-      mj::PlayerInfo[s].VoicePart = 2;
       mj::LoadGifResource(form->Words, 187);
       form->Words.SetVisible(false);
       for (int i = 0; i <= 2; ++i) form->Speak[i].SetVisible(true);

@@ -11,11 +11,14 @@
 #include "data/player_info.h"
 #include "data/table_state.h"
 #include "support/tile_flow_fixture.h"
+#include "table/operation_broadcast.h"
 #include "table/side_discards.h"
 #include "table/tile_flow.h"
+#include "watch/watch_tile_flow.h"
 
 namespace {
 
+using testsupport::Four;
 using testsupport::kEast;
 using testsupport::kNorth;
 using testsupport::kSouth;
@@ -193,7 +196,9 @@ TEST_F(TableStateTest, AConsistentGroupUsesEachImageOnceAndKeepsTheRemainingWall
   EXPECT_EQ(mj::RightDiscardCount, 2);
   EXPECT_EQ(mj::RightDiscardImages[1], 108);
   EXPECT_EQ(PictureOf(108), 116);
-  EXPECT_EQ(mj::LastTileImage, -1) << "nothing is pending after a rebuild";
+  EXPECT_EQ(mj::LastTileImage, 108) << "the last discard is the last pile tile";
+  EXPECT_EQ(mj::LastDiscardSeat, 3);
+  EXPECT_EQ(mj::LastDiscardLaid, -1) << "it lies in its pile: nothing is pending";
   EXPECT_EQ(mj::DealRunning, 0) << "a hand in progress is past its deal: the next own draw stands apart";
 }
 
@@ -203,14 +208,92 @@ TEST_F(TableStateTest, TheNextDrawDoesNotLayTheLastPileTileAgain) {
   const int lastPile = mj::RightDiscardImages[1];
   const double x = Img(lastPile).Left(), y = Img(lastPile).Top();
   const int pileY = mj::SeatRecord[3].PileY;
-  plat::FixedArray<plat::Int16, 0, 3> tiles;
-  tiles[3] = Wan(5);
-  mj::DrawTiles(kSouth, 1, tiles);
+  mj::DrawTiles(kSouth, 1, Four(0, 0, 0, Wan(5)));
   EXPECT_EQ(Img(lastPile).Left(), x);
   EXPECT_EQ(Img(lastPile).Top(), y);
   EXPECT_EQ(mj::SeatRecord[3].PileY, pileY);
   EXPECT_EQ(mj::RightDiscardCount, 2);
   EXPECT_EQ(mj::SeatRecord[1].Slot[mj::SeatRecord[1].FirstConcealed + 13].image, 34) << "the draw took the wall head";
+}
+
+TEST_F(TableStateTest, AClaimRightAfterTheRebuildTakesTheLastPileTileInBothModes) {
+  // The rebuild's last pile tile is the right seat's second discard, image
+  // 108. A peng by the left seat or a chi by the top seat takes it at once;
+  // the right seat's next discard then lies where it lay.
+  struct Case {
+    float scale;
+    bool watch;
+    int op, r;
+    double left, top;  // the claimed tile in the claimer's slot 4
+    int picture;       // its face: 2万 (peng) or 3万 (chi), the claimer's set
+    double pileLeft, pileTop;
+  };
+  const Case cases[] = {
+      {1.0f, false, 8, 1, 143, 264, 36 + 19, 753, 420},
+      {1.0f, false, 4, 2, 706, 122, 72 + 20, 753, 420},
+      {1.0f, true, 8, 1, 143, 264, 36 + 19, 753, 420},
+      {1.0f, true, 4, 2, 706, 122, 72 + 20, 753, 420},
+      {0.78125f, false, 8, 1, 111.375, 204.875, 36 + 19, 587, 328},
+      {0.78125f, false, 4, 2, 550, 95, 72 + 20, 587, 328},
+      {0.78125f, true, 8, 1, 111.375, 204.875, 36 + 19, 587, 328},
+      {0.78125f, true, 4, 2, 550, 95, 72 + 20, 587, 328},
+  };
+  const int code[4] = {kEast, kSouth, kWest, kNorth};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.watch ? "watch " : "player ") << c.op << " by " << c.r << " at " << c.scale);
+    Prepare(c.scale);
+    for (int id = 184; id <= 190; ++id) pictures.Add("GIF", std::to_string(id), 49, 49);
+    mj::WatchMode = c.watch ? -1 : 0;
+    SendConsistentGroup();
+    ASSERT_EQ(mj::LastTileImage, 108);
+    mj::MeldTiles tiles;
+    tiles[0] = c.op == 8 ? Wan(2) : Wan(1);
+    tiles[1] = Wan(2);
+    tiles[2] = c.op == 8 ? Wan(2) : Wan(3);
+    mj::DiscarderSeat = 3;
+    if (c.watch)
+      mj::SideShowOperation(c.op, code[c.r], tiles);
+    else
+      mj::ApplyOperation(c.op, code[c.r], tiles, 0, 0);
+    const mj::SeatRec& claimer = mj::SeatRecord[c.r];
+    ASSERT_EQ(claimer.MeldEnd, 7) << "the meld was laid";
+    EXPECT_EQ(claimer.Slot[4].image, 108) << "the meld holds the claimed tile";
+    EXPECT_DOUBLE_EQ(Img(108).Left(), c.left);
+    EXPECT_DOUBLE_EQ(Img(108).Top(), c.top);
+    EXPECT_EQ(PictureOf(108), c.picture);
+    EXPECT_EQ(mj::RightDiscardCount, 1) << "the claimed tile left the right pile";
+
+    // The right seat's next discard takes the claimed tile's pile place, and
+    // no draw lays the claimed tile again.
+    if (c.watch) {
+      mj::ShowDiscardAI(kNorth, Tiao(7), 0);
+    } else {
+      mj::ShowDiscard(kNorth, Tiao(7));
+      plat::FixedArray<plat::Int16, 0, 3> drawn;
+      drawn[3] = Wan(9);
+      mj::DrawTiles(kEast, 1, drawn);
+    }
+    const int next = mj::RightDiscardImages[1];
+    EXPECT_NE(next, 108);
+    EXPECT_DOUBLE_EQ(Img(next).Left(), c.pileLeft);
+    EXPECT_DOUBLE_EQ(Img(next).Top(), c.pileTop);
+    EXPECT_DOUBLE_EQ(Img(108).Left(), c.left) << "the meld tile stays where it is";
+    EXPECT_DOUBLE_EQ(Img(108).Top(), c.top);
+
+    // Every image is in one place: a hand or meld slot, a set-aside stack or
+    // the right pile, never two of them.
+    std::vector<int> named;
+    for (int r = 0; r <= 3; ++r) {
+      const mj::SeatRec& rec = mj::SeatRecord[r];
+      for (int k = r == 0 ? 1 : 2; k <= rec.MeldEnd - 3; ++k) named.push_back(rec.Slot[k].image);
+      for (int k = rec.FirstConcealed; k < rec.FirstConcealed + rec.ConcealedCount; ++k)
+        named.push_back(rec.Slot[k].image);
+      for (int k = 0; k < rec.RedDragonSetAside; ++k) named.push_back(mj::SetAsideImages(r, k));
+    }
+    for (int k = 0; k < mj::RightDiscardCount; ++k) named.push_back(mj::RightDiscardImages[k]);
+    std::set<int> once;
+    for (int image : named) EXPECT_TRUE(once.insert(image).second) << "image " << image << " named twice";
+  }
 }
 
 TEST_F(TableStateTest, SetAsideTilesAndMeldsByTheirRules) {

@@ -11,21 +11,13 @@
 #include "data/sound_options.h"
 #include "platform/event_loop.h"
 #include "support/tile_flow_fixture.h"
+#include "support/voices.h"
 #include "table/auto_play.h"
 #include "table/hand_sort.h"
 
 namespace {
 
 using namespace testsupport;
-
-plat::FixedArray<plat::Int16, 0, 3> Tiles(int a, int b, int c, int d) {
-  plat::FixedArray<plat::Int16, 0, 3> t;
-  t[0] = a;
-  t[1] = b;
-  t[2] = c;
-  t[3] = d;
-  return t;
-}
 
 class TileFlowTest : public TileFlowFixture {
  protected:
@@ -34,9 +26,10 @@ class TileFlowTest : public TileFlowFixture {
   void LayDiscard(int p, int image) {
     mj::LastDiscardSeat = p;
     mj::LastTileImage = image;
+    mj::LastDiscardLaid = 0;  // a new discard, as its broadcast leaves it
     mj::SeatRecord[0].ConcealedCount = 0;
     mj::WallHead = 0;
-    mj::DrawTiles(kEast, 4, Tiles(Tong(1), Tong(2), Tong(3), Tong(4)));
+    mj::DrawTiles(kEast, 4, Four(Tong(1), Tong(2), Tong(3), Tong(4)));
   }
   struct Frame {
     int code, v0, v3;
@@ -138,7 +131,7 @@ TEST_F(TileFlowTest, ReplacementDrawsTakeBothTilesOfAStackThenTheStackBefore) {
     int seatCount = 0;
     for (std::size_t k = 0; k < c.images.size(); ++k) {
       mj::DrawFromHead = 0;
-      mj::DrawTiles(kWest, 1, Tiles(0, 0, 0, 0));
+      mj::DrawTiles(kWest, 1, Four(0, 0, 0, 0));
       EXPECT_EQ(mj::SeatRecord[2].Slot[4 + seatCount].image, c.images[k]) << "tail " << c.tail << " draw " << k;
       ++seatCount;
       EXPECT_EQ(mj::WallTailMarkA, 100 - seatCount);
@@ -179,7 +172,7 @@ TEST_F(TileFlowTest, DrawnTilesStandApartAfterTheDealFromTheTailAndAsAnotherSeat
     }
     mj::WallHead = 10;
     mj::DrawFromHead = c.fromTail ? 0 : -1;
-    mj::DrawTiles(c.seat, c.count, Tiles(Wan(1), Wan(2), Wan(3), Wan(4)));
+    mj::DrawTiles(c.seat, c.count, Four(Wan(1), Wan(2), Wan(3), Wan(4)));
     const mj::SeatRec& rec = mj::SeatRecord[c.relative];
     const int v = 4 + c.before + c.count - 1;  // the last tile placed
     const double w = mj::UnitSizeX[c.relative];
@@ -232,7 +225,7 @@ TEST_F(TileFlowTest, ThePendingDiscardIsLaidWithAPauseOnlyBeforeASingleDrawWitho
     mj::LastDiscardSeat = 2;
     Img(50).Move(1, 1, 1, 1);
     const int64_t before = loop.blockedMs();
-    mj::DrawTiles(kSouth, c.count, Tiles(0, 0, 0, 0));
+    mj::DrawTiles(kSouth, c.count, Four(0, 0, 0, 0));
     EXPECT_EQ(loop.blockedMs() - before, c.pauseMs);
     EXPECT_EQ(Img(50).Left() == 635, c.laid);
     EXPECT_EQ(mj::AfterGang, 0);
@@ -247,18 +240,18 @@ TEST_F(TileFlowTest, TheOwnHandLiesFaceDownForASecondWhenTheDealCompletesThenTur
     SCOPED_TRACE(dealer ? "dealer" : "non-dealer");
     mj::SeatRecord[0].Dealer = dealer ? -1 : 0;
     for (int round = 0; round < 3; ++round)
-      mj::DrawTiles(kEast, 4, Tiles(Wind(round + 1), Tiao(9 - round), Tong(round + 1), Wan(5)));
+      mj::DrawTiles(kEast, 4, Four(Wind(round + 1), Tiao(9 - round), Tong(round + 1), Wan(5)));
     std::vector<int> atPause;
     plat::SetRepaintHook([&] {
       for (int k = 4; k < 4 + mj::SeatRecord[0].ConcealedCount; ++k)
         atPause.push_back(PictureOf(mj::SeatRecord[0].Slot[k].image));
     });
     const int64_t before = loop.blockedMs();
-    mj::DrawTiles(kEast, 1, Tiles(0, 0, 0, Tong(9)));  // 13 tiles
+    mj::DrawTiles(kEast, 1, Four(0, 0, 0, Tong(9)));  // 13 tiles
     if (dealer) {
       EXPECT_EQ(loop.blockedMs() - before, 0) << "a dealer's deal is not complete at 13";
       EXPECT_TRUE(atPause.empty());
-      mj::DrawTiles(kEast, 1, Tiles(0, 0, 0, Wan(1)));
+      mj::DrawTiles(kEast, 1, Four(0, 0, 0, Wan(1)));
     }
     plat::SetRepaintHook(nullptr);
     EXPECT_EQ(loop.blockedMs() - before, 1000);
@@ -278,10 +271,13 @@ TEST_F(TileFlowTest, TheOwnHandLiesFaceDownForASecondWhenTheDealCompletesThenTur
 TEST_F(TileFlowTest, AnotherSeatsDiscardShowsInTheCentreWithTheImageThatEndedItsHand) {
   struct Case {
     int seat, relative;
+    double left, top;
     int w, h;
     bool front;
   };
-  const Case cases[] = {{kSouth, 1, 48, 35, true}, {kWest, 2, 30, 36, true}, {kNorth, 3, 48, 35, false}};
+  const Case cases[] = {{kSouth, 1, 488, 366.5, 48, 35, true},
+                        {kWest, 2, 497, 366, 30, 36, true},
+                        {kNorth, 3, 488, 366.5, 48, 35, false}};
   for (const Case& c : cases) {
     Open();
     mj::SeatRec& rec = mj::SeatRecord[c.relative];
@@ -294,8 +290,8 @@ TEST_F(TileFlowTest, AnotherSeatsDiscardShowsInTheCentreWithTheImageThatEndedIts
     EXPECT_EQ(mj::DiscarderSeat, c.relative);
     EXPECT_EQ(rec.ConcealedCount, 12);
     EXPECT_EQ(PictureOf(77), 36 * c.relative + 9 * 2 + 2);
-    EXPECT_EQ(Img(77).Left(), (1024.0 - c.w) / 2);
-    EXPECT_EQ(Img(77).Top(), (768.0 - c.h) / 2);
+    EXPECT_EQ(Img(77).Left(), c.left);
+    EXPECT_EQ(Img(77).Top(), c.top);
     EXPECT_EQ(Img(77).Width(), c.w);
     bool inFront = true, behind = true;
     for (int i = 0; i <= 135; ++i) {
@@ -311,13 +307,7 @@ TEST_F(TileFlowTest, AnotherSeatsDiscardShowsInTheCentreWithTheImageThatEndedIts
 
 TEST_F(TileFlowTest, TheOwnDiscardBroadcastMovesNothingAndPlaysTheVoiceWithTheSuitDigitsSwapped) {
   Open();
-  mj::FunctionSounds = -1;
-  mj::SoundDeviceMade = true;
-  mj::VoicePath = "/voices/";
-  mj::PlayerInfo[0].VoiceDialect = "00";
-  mj::PlayerInfo[0].VoiceCode = "10";
-  mj::PlayerInfo[0].Sex = 1;
-  mj::PlayerInfo[0].VoicePart = 3;
+  SetUpVoices(0, "10", 1, 3);
   GiveOwnHand({Tong(1), Tong(2)});
   mj::LastTileImage = 90;
   Img(90).Move(5, 6, 7, 8);
@@ -506,7 +496,7 @@ TEST_F(TileFlowTest, AfterTheDealADrawClosesTheHandUpAndAReplacementDrawSortsIt)
     Img(1).SetLeft(Img(1).Left() + 24);  // a gap left by a discard
     mj::WallHead = 10;
     mj::DrawFromHead = fromTail ? 0 : -1;
-    mj::DrawTiles(kEast, 1, Tiles(0, 0, 0, Wind(1)));
+    mj::DrawTiles(kEast, 1, Four(0, 0, 0, Wind(1)));
     const mj::SeatRec& own = mj::SeatRecord[0];
     for (int k = 4; k <= 7; ++k) EXPECT_DOUBLE_EQ(Img(own.Slot[k].image).Left(), own.HandX + 48 * k) << k;
     const int sorted[] = {Tong(1), Tong(9), Wan(3), Tiao(1)};
@@ -523,11 +513,11 @@ TEST_F(TileFlowTest, TheFifthSingleDrawEndsTheDeal) {
   Open();
   for (int n = 1; n <= 5; ++n) {
     EXPECT_EQ(mj::DealRunning, -1) << "before single draw " << n;
-    mj::DrawTiles(kSouth, 1, Tiles(0, 0, 0, 0));
+    mj::DrawTiles(kSouth, 1, Four(0, 0, 0, 0));
   }
   EXPECT_EQ(mj::DealRunning, 0);
   EXPECT_EQ(mj::SingleDrawCount, 5);
-  mj::DrawTiles(kSouth, 4, Tiles(0, 0, 0, 0));
+  mj::DrawTiles(kSouth, 4, Four(0, 0, 0, 0));
   EXPECT_EQ(mj::SingleDrawCount, 5) << "deals of four do not count";
 }
 
@@ -539,7 +529,7 @@ TEST_F(TileFlowTest, ATailDrawLaysTheWallTailOutAgain) {
   std::vector<std::pair<double, double>> before;
   for (int i = 0; i <= 135; ++i) before.push_back({Img(i).Left(), Img(i).Top()});
   mj::DrawFromHead = 0;
-  mj::DrawTiles(kWest, 1, Tiles(0, 0, 0, 0));
+  mj::DrawTiles(kWest, 1, Four(0, 0, 0, 0));
   int moved = 0;
   for (int i = 0; i <= 135; ++i)
     if (i != 100 && std::make_pair(Img(i).Left(), Img(i).Top()) != before[static_cast<std::size_t>(i)]) ++moved;
@@ -554,7 +544,7 @@ TEST_F(TileFlowTest, ADiscardOfASeatWithNoConcealedTileShowsNothingAndLeavesNoth
   EXPECT_EQ(mj::LastTileImage, -1);
   EXPECT_EQ(mj::SeatRecord[1].ConcealedCount, 0);
   Img(50).Move(1, 1, 1, 1);
-  mj::DrawTiles(kWest, 1, Tiles(0, 0, 0, 0));
+  mj::DrawTiles(kWest, 1, Four(0, 0, 0, 0));
   EXPECT_EQ(Img(50).Left(), 1) << "no pile receives a tile";
 }
 

@@ -20,8 +20,6 @@ namespace {
 
 using namespace testsupport;
 
-const int kCode[4] = {kEast, kSouth, kWest, kNorth};
-
 class WatchHandTest : public WatchFixture {
  protected:
   void Frame(int code, int seat, int v0 = 0, int v1 = 0, int v2 = 0, int v3 = 0) {
@@ -139,9 +137,9 @@ TEST_F(WatchHandTest, AWholeHandKeepsEveryTileInOnePlace) {
   for (int round = 0; round < 3; ++round)
     for (int r = 0; r <= 3; ++r) {
       const int* t = r == 0 ? east + 4 * round : east;
-      Deal(kCode[r], t);
+      Deal(kSeatCode[r], t);
     }
-  for (int r = 0; r <= 3; ++r) Draw(kCode[r], r == 0 ? east[12] : Tong(9));
+  for (int r = 0; r <= 3; ++r) Draw(kSeatCode[r], r == 0 ? east[12] : Tong(9));
   Draw(kEast, Tiao(5));
   EXPECT_EQ(mj::WallHead, (head + 53) % 136);
 
@@ -171,7 +169,7 @@ TEST_F(WatchHandTest, AWholeHandKeepsEveryTileInOnePlace) {
   Check();
   EXPECT_EQ(mj::Winner, 1);
   for (int r = 0; r <= 3; ++r) {
-    Frame(mj::MSG_HAND_RESULT, kCode[r]);
+    Frame(mj::MSG_HAND_RESULT, kSeatCode[r]);
     Check();
   }
 

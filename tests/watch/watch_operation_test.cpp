@@ -13,6 +13,7 @@
 #include "data/sound_options.h"
 #include "platform/event_loop.h"
 #include "settlement/record_boards.h"
+#include "support/voices.h"
 #include "watch/watch_fixture.h"
 #include "watch/watch_tile_flow.h"
 
@@ -20,23 +21,6 @@ namespace {
 
 using namespace testsupport;
 
-plat::FixedArray<plat::Int16, 0, 3> Four(int a, int b, int c, int d) {
-  plat::FixedArray<plat::Int16, 0, 3> t;
-  t[0] = a;
-  t[1] = b;
-  t[2] = c;
-  t[3] = d;
-  return t;
-}
-plat::FixedArray<plat::Int16, 0, 2> Three(int a, int b, int c) {
-  plat::FixedArray<plat::Int16, 0, 2> t;
-  t[0] = a;
-  t[1] = b;
-  t[2] = c;
-  return t;
-}
-
-const int kCode[4] = {kEast, kSouth, kWest, kNorth};
 constexpr int kRed = 0x15;
 
 class WatchOperationTest : public WatchFixture {
@@ -47,8 +31,8 @@ class WatchOperationTest : public WatchFixture {
   }
   void Deal(int r, const std::vector<int>& t) {
     for (std::size_t k = 0; k + 4 <= t.size(); k += 4)
-      mj::DrawTilesAI(kCode[r], 4, Four(t[k], t[k + 1], t[k + 2], t[k + 3]));
-    for (std::size_t k = t.size() / 4 * 4; k < t.size(); ++k) mj::DrawTilesAI(kCode[r], 1, Four(0, 0, 0, t[k]));
+      mj::DrawTilesAI(kSeatCode[r], 4, Four(t[k], t[k + 1], t[k + 2], t[k + 3]));
+    for (std::size_t k = t.size() / 4 * 4; k < t.size(); ++k) mj::DrawTilesAI(kSeatCode[r], 1, Four(0, 0, 0, t[k]));
   }
   std::vector<int> Thirteen() const {
     return {Wan(1), Wan(2), Wan(3), Wan(5), Wan(5), Tiao(1), Tiao(2), Tiao(3), kRed, kRed, Tong(7), Tong(8), Tong(9)};
@@ -64,13 +48,7 @@ class WatchOperationTest : public WatchFixture {
 };
 
 TEST_F(WatchOperationTest, EachOperationShowsItsWordAndPlaysItsVoice) {
-  mj::FunctionSounds = -1;
-  mj::SoundDeviceMade = true;
-  mj::VoicePath = "/v/";
-  mj::PlayerInfo[2].VoiceDialect = "00";
-  mj::PlayerInfo[2].VoiceCode = "30";
-  mj::PlayerInfo[2].Sex = 1;
-  mj::PlayerInfo[2].VoicePart = 3;
+  SetUpVoices(2, "30", 1, 3, "/v/");
   mj::WildTile = Tong(4);
   struct Case {
     int op, tile;
@@ -128,7 +106,7 @@ TEST_F(WatchOperationTest, TheFollowedSeatAndATableNotYetLoadedAreNotAnnounced) 
     mj::LastTile = Wan(5);
     sound.calls.clear();
     const int64_t before = loop.blockedMs();
-    mj::SideShowOperation(8, kCode[r], Three(Wan(5), Wan(5), Wan(5)));
+    mj::SideShowOperation(8, kSeatCode[r], Three(Wan(5), Wan(5), Wan(5)));
     EXPECT_EQ(loop.blockedMs() - before, 0);
     EXPECT_TRUE(sound.calls.empty());
     EXPECT_EQ(mj::SeatRecord[r].MeldEnd, r == 0 ? 6 : 7) << "laid at once";
@@ -217,37 +195,49 @@ TEST_F(WatchOperationTest, APengOfTheFollowedSeatTakesTheFrontSlotsAndTheClaimed
 }
 
 TEST_F(WatchOperationTest, AChiOfTheLeftSeatLaysItsMeldAndNeverMarksAPeng) {
-  Deal(1, Thirteen());
-  Deal(0, Thirteen());
-  mj::ShowDiscardAI(kEast, Wan(3), 0);
-  const int claimed = mj::LastTileImage;
-  const mj::SeatRec& left = mj::SeatRecord[1];
-  const int front[2] = {left.Slot[4].image, left.Slot[5].image};
-  const int third = left.Slot[6].image;
-  mj::SideShowOperation(4, kSouth, Three(Wan(1), Wan(2), Wan(3)));
-  EXPECT_EQ(left.MeldEnd, 7);
-  EXPECT_EQ(left.FirstConcealed, 7);
-  EXPECT_EQ(left.ConcealedCount, 11);
-  EXPECT_EQ(left.Slot[2].image, front[0]);
-  EXPECT_EQ(left.Slot[3].image, front[1]);
-  EXPECT_EQ(left.Slot[4].image, claimed);
-  EXPECT_EQ(left.Slot[17].image, third) << "the third front tile ends the row";
-  for (int k = 2; k <= 4; ++k) {
-    EXPECT_NE(left.Slot[k].state, mj::kSlotPeng) << k;
-    EXPECT_DOUBLE_EQ(Img(left.Slot[k].image).Left(), left.HandX - 5 * k) << k;
-    EXPECT_DOUBLE_EQ(Img(left.Slot[k].image).Top(), left.HandY + k * (35 - 17)) << k;
-    EXPECT_EQ(PictureOf(left.Slot[k].image), 36 + 9 * 2 + (k - 2)) << k;  // 1..3万, left lying set
+  // Slots 2 to 4 step down and left from the seat's row.
+  struct Case {
+    float scale;
+    double left[3], top[3];
+    double width;
+  };
+  const Case cases[] = {{1.0f, {153, 148, 143}, {228, 246, 264}, 45},
+                        {0.78125f, {119.1875, 115.28125, 111.375}, {177.4375, 191.15625, 204.875}, 35}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    OpenWatch(c.scale);
+    Deal(1, Thirteen());
+    Deal(0, Thirteen());
+    mj::ShowDiscardAI(kEast, Wan(3), 0);
+    const int claimed = mj::LastTileImage;
+    const mj::SeatRec& left = mj::SeatRecord[1];
+    const int front[2] = {left.Slot[4].image, left.Slot[5].image};
+    const int third = left.Slot[6].image;
+    mj::SideShowOperation(4, kSouth, Three(Wan(1), Wan(2), Wan(3)));
+    EXPECT_EQ(left.MeldEnd, 7);
+    EXPECT_EQ(left.FirstConcealed, 7);
+    EXPECT_EQ(left.ConcealedCount, 11);
+    EXPECT_EQ(left.Slot[2].image, front[0]);
+    EXPECT_EQ(left.Slot[3].image, front[1]);
+    EXPECT_EQ(left.Slot[4].image, claimed);
+    EXPECT_EQ(left.Slot[17].image, third) << "the third front tile ends the row";
+    for (int k = 2; k <= 4; ++k) {
+      EXPECT_NE(left.Slot[k].state, mj::kSlotPeng) << k;
+      EXPECT_DOUBLE_EQ(Img(left.Slot[k].image).Left(), c.left[k - 2]) << k;
+      EXPECT_DOUBLE_EQ(Img(left.Slot[k].image).Top(), c.top[k - 2]) << k;
+      EXPECT_EQ(PictureOf(left.Slot[k].image), 36 + 9 * 2 + (k - 2)) << k;  // 1..3万, left lying set
+    }
+    // A one-tile gang of 2万 finds no peng: the tile keeps its place and picture.
+    const int x = left.Slot[left.FirstConcealed + left.ConcealedCount - 1].image;
+    const double xl = Img(x).Left(), xt = Img(x).Top();
+    const int xp = PictureOf(x);
+    mj::SideShowOperation(64, kSouth, Three(0, 0, Wan(2)));
+    EXPECT_DOUBLE_EQ(Img(x).Left(), xl);
+    EXPECT_DOUBLE_EQ(Img(x).Top(), xt);
+    EXPECT_EQ(PictureOf(x), xp);
+    EXPECT_DOUBLE_EQ(Img(x).Width(), c.width) << "resized all the same";
+    EXPECT_EQ(mj::DrawFromHead, 0);
   }
-  // A one-tile gang of 2万 finds no peng: the tile keeps its place and picture.
-  const int x = left.Slot[left.FirstConcealed + left.ConcealedCount - 1].image;
-  const double xl = Img(x).Left(), xt = Img(x).Top();
-  const int xp = PictureOf(x);
-  mj::SideShowOperation(64, kSouth, Three(0, 0, Wan(2)));
-  EXPECT_DOUBLE_EQ(Img(x).Left(), xl);
-  EXPECT_DOUBLE_EQ(Img(x).Top(), xt);
-  EXPECT_EQ(PictureOf(x), xp);
-  EXPECT_DOUBLE_EQ(Img(x).Width(), 45) << "resized all the same";
-  EXPECT_EQ(mj::DrawFromHead, 0);
 }
 
 TEST_F(WatchOperationTest, ConcealedGangsShowBacksTheFollowedSeatsFourthFaceUp) {
@@ -256,8 +246,8 @@ TEST_F(WatchOperationTest, ConcealedGangsShowBacksTheFollowedSeatsFourthFaceUp) 
     OpenWatch();
     Deal(r,
          {Tong(1), Tong(1), Tong(1), Wan(1), Wan(2), Wan(3), Wan(4), Wan(5), Wan(6), Wan(7), Wan(8), Wan(9), Tiao(5)});
-    mj::DrawTilesAI(kCode[r], 1, Four(0, 0, 0, Tong(1)));
-    mj::SideShowOperation(32, kCode[r], Three(Tong(1), Tong(1), Tong(1)));
+    mj::DrawTilesAI(kSeatCode[r], 1, Four(0, 0, 0, Tong(1)));
+    mj::SideShowOperation(32, kSeatCode[r], Three(Tong(1), Tong(1), Tong(1)));
     const mj::SeatRec& s = mj::SeatRecord[r];
     const int M = r == 0 ? 3 : 4;
     for (int k = M - 2; k <= M; ++k) EXPECT_EQ(PictureOf(s.Slot[k].image), 36 * r + 8) << k;

@@ -180,23 +180,36 @@ TEST_F(WatchSeatingTest, AFrameSentAgainReplacesItsSeatsAndAFifthIsDropped) {
   EXPECT_EQ(mj::PlayerInfo[0].Nickname, "B");
 }
 
-TEST_F(WatchSeatingTest, AHandHeaderWhoseDiceBreakNoSideIsDropped) {
+TEST_F(WatchSeatingTest, AHandHeaderWhoseDiceBreakNoSideKeepsItsDealerAndWildTileButSetsNoWall) {
   mj::WildTile = 7;
   mj::MessageFrame f;
   f.Fill(0);
   f[3] = mj::MSG_HAND_HEADER;
   f[6] = 8;
-  f[9] = 14;     // value 0
+  f[9] = 14;     // value 0: no side of the wall
   f[11] = 3;     // value 1
   f[13] = 0x25;  // value 2: the wild tile
   testing::internal::CaptureStderr();
   Dispatch(f);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("hand header with dice 14 dropped"), std::string::npos);
-  EXPECT_EQ(mj::WildTile, 7);
-  EXPECT_EQ(mj::WatchDealerSeat, 0);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("hand header with dice 14"), std::string::npos);
+  EXPECT_EQ(mj::WildTile, 0x25);
+  EXPECT_EQ(mj::WatchDealerSeat, 8);
+  EXPECT_EQ(mj::WatchDice[0], 14);
+  EXPECT_TRUE(form->Host.Visible()) << "the dealer mark";
+  EXPECT_EQ(form->Zhuang.Caption(), "东");
+
+  // The seating marks the dealer and leaves the wall cursors alone.
+  mj::WallHead = 33;
+  mj::WallTail = 31;
+  const Player p[4] = {{8, 5002, "B", "b"}, {4, 5001, "A", "a"}, {2, 5003, "C", "c"}, {1, 5004, "D", "d"}};
+  SeatFour(p);
+  EXPECT_EQ(mj::SeatRecord[0].Dealer, -1);
+  EXPECT_EQ(mj::WallHead, 33);
+  EXPECT_EQ(mj::WallTail, 31);
+
+  // 13, the largest value that names a side, is taken alike.
   f[9] = 13;
   Dispatch(f);
-  EXPECT_EQ(mj::WildTile, 0x25);
   EXPECT_EQ(mj::WatchDice[0], 13);
   EXPECT_EQ(mj::WatchDealerSeat, 8);
 }

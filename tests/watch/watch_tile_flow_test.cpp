@@ -11,24 +11,15 @@
 #include "data/hand_results.h"
 #include "data/sound_options.h"
 #include "platform/event_loop.h"
+#include "support/voices.h"
 #include "watch/watch_fixture.h"
 
 namespace {
 
 using namespace testsupport;
 
-plat::FixedArray<plat::Int16, 0, 3> Four(int a, int b, int c, int d) {
-  plat::FixedArray<plat::Int16, 0, 3> t;
-  t[0] = a;
-  t[1] = b;
-  t[2] = c;
-  t[3] = d;
-  return t;
-}
 // Halves to even, as every scaled whole number is stored.
 int R(double v) { return static_cast<int>(std::nearbyint(v)); }
-
-const int kCode[4] = {kEast, kSouth, kWest, kNorth};  // relative seat -> seat code, own east
 
 class WatchTileFlowTest : public WatchFixture {
  protected:
@@ -40,23 +31,14 @@ class WatchTileFlowTest : public WatchFixture {
   void Deal13(int r) {
     const int t[13] = {Wan(1), Wan(2), Wan(3),  Wan(4),  Wan(5),  Wan(6), Wan(7),
                        Wan(8), Wan(9), Tiao(1), Tiao(2), Tiao(3), Tiao(4)};
-    for (int k = 0; k < 12; k += 4) mj::DrawTilesAI(kCode[r], 4, Four(t[k], t[k + 1], t[k + 2], t[k + 3]));
-    mj::DrawTilesAI(kCode[r], 1, Four(0, 0, 0, t[12]));
+    for (int k = 0; k < 12; k += 4) mj::DrawTilesAI(kSeatCode[r], 4, Four(t[k], t[k + 1], t[k + 2], t[k + 3]));
+    mj::DrawTilesAI(kSeatCode[r], 1, Four(0, 0, 0, t[12]));
   }
   std::vector<int> Codes(int r) const {
     std::vector<int> out;
     const mj::SeatRec& s = mj::SeatRecord[r];
     for (int k = s.FirstConcealed; k < s.FirstConcealed + s.ConcealedCount; ++k) out.push_back(s.Slot[k].tile);
     return out;
-  }
-  void Voices(int r) {
-    mj::FunctionSounds = -1;
-    mj::SoundDeviceMade = true;
-    mj::VoicePath = "/voices/";
-    mj::PlayerInfo[r].VoiceDialect = "00";
-    mj::PlayerInfo[r].VoiceCode = "20";
-    mj::PlayerInfo[r].Sex = 0;
-    mj::PlayerInfo[r].VoicePart = 2;
   }
 };
 
@@ -177,7 +159,7 @@ TEST_F(WatchTileFlowTest, DiscardsFillEachPileInRowsOfEightAtBothScales) {
       SCOPED_TRACE(r);
       Deal13(r);
       mj::SeatRec& s = mj::SeatRecord[r];
-      for (int n = 0; n < 4; ++n) mj::DrawTilesAI(kCode[r], 1, Four(0, 0, 0, Wan(1)));  // room for 17
+      for (int n = 0; n < 4; ++n) mj::DrawTilesAI(kSeatCode[r], 1, Four(0, 0, 0, Wan(1)));  // room for 17
       const double sx = scale, sy = scale;
       const int W[4] = {R(36 * sx), R(48 * sx), R(30 * sx), R(48 * sx)};
       const int H[4] = {R(50 * sy), R(35 * sy), R(36 * sy), R(35 * sy)};
@@ -185,7 +167,7 @@ TEST_F(WatchTileFlowTest, DiscardsFillEachPileInRowsOfEightAtBothScales) {
       const double rowX = s.PileRowX, rowY = s.PileRowY;
       for (int n = 1; n <= 9; ++n) {
         SCOPED_TRACE(n);
-        mj::ShowDiscardAI(kCode[r], Wan(1), 0);
+        mj::ShowDiscardAI(kSeatCode[r], Wan(1), 0);
         const int image = mj::LastTileImage;
         EXPECT_DOUBLE_EQ(Img(image).Left(), x);
         EXPECT_DOUBLE_EQ(Img(image).Top(), y);
@@ -238,14 +220,14 @@ TEST_F(WatchTileFlowTest, AtFullScaleTheNinthDiscardStartsTheNextRowWhereTheTabl
   const int dx[4] = {0, 43, 0, -43}, dy[4] = {-32, 0, 22, 0};
   for (int r = 0; r <= 3; ++r) {
     Deal13(r);
-    mj::ShowDiscardAI(kCode[r], Wan(2), 0);
+    mj::ShowDiscardAI(kSeatCode[r], Wan(2), 0);
     const double x0 = Img(mj::LastTileImage).Left(), y0 = Img(mj::LastTileImage).Top();
     for (int n = 2; n <= 8; ++n) {
-      mj::DrawTilesAI(kCode[r], 1, Four(0, 0, 0, Wan(2)));
-      mj::ShowDiscardAI(kCode[r], Wan(2), 0);
+      mj::DrawTilesAI(kSeatCode[r], 1, Four(0, 0, 0, Wan(2)));
+      mj::ShowDiscardAI(kSeatCode[r], Wan(2), 0);
     }
-    mj::DrawTilesAI(kCode[r], 1, Four(0, 0, 0, Wan(2)));
-    mj::ShowDiscardAI(kCode[r], Wan(2), 0);
+    mj::DrawTilesAI(kSeatCode[r], 1, Four(0, 0, 0, Wan(2)));
+    mj::ShowDiscardAI(kSeatCode[r], Wan(2), 0);
     EXPECT_DOUBLE_EQ(Img(mj::LastTileImage).Left() - x0, dx[r]) << r;
     EXPECT_DOUBLE_EQ(Img(mj::LastTileImage).Top() - y0, dy[r]) << r;
   }
@@ -270,37 +252,96 @@ TEST_F(WatchTileFlowTest, TheRightPileIsRestackedColumnByColumn) {
 }
 
 TEST_F(WatchTileFlowTest, OnceTheTableStateIsInADiscardIsPreviewedInTheCentreForOneSecond) {
-  Deal13(2);
-  struct Seen {
+  // The preview is the top seat's lying tile enlarged by a fifth, in the
+  // middle of the table area.
+  struct Case {
+    float scale;
+    double left, top, width, height;  // the preview
+    double laidWidth;                 // the tile in the pile
+  };
+  const Case cases[] = {{1.0f, 494, 362.4, 36, 43.2, 30}, {0.78125f, 386.2, 283.2, 27.6, 33.6, 23}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    OpenWatch(c.scale);
+    // The table area as start-up sizes it for the screen.
+    form->Pic1.Move(0, 0, 1024 * c.scale * plat::kTwipsPerPixel, 768 * c.scale * plat::kTwipsPerPixel);
+    Deal13(2);
+    struct Seen {
+      double left, top, width, height;
+    } seen{};
+    int image = -1;
+    plat::SetRepaintHook([&] {
+      image = mj::LastTileImage;
+      const plat::Image& i = Img(image);
+      seen = {i.Left(), i.Top(), i.Width(), i.Height()};
+    });
+    int64_t before = loop.blockedMs();
+    mj::ShowDiscardAI(kWest, Tiao(7), 0);
+    EXPECT_EQ(loop.blockedMs() - before, 0) << "before the table state: laid at once";
+    EXPECT_EQ(image, -1);
+    mj::DrawTilesAI(kWest, 1, Four(0, 0, 0, 0));
+    mj::TableStateLoaded = -1;
+    before = loop.blockedMs();
+    mj::ShowDiscardAI(kWest, Tiao(7), 0);
+    plat::SetRepaintHook(nullptr);
+    EXPECT_EQ(loop.blockedMs() - before, 1000);
+    EXPECT_DOUBLE_EQ(seen.width, c.width);
+    EXPECT_DOUBLE_EQ(seen.height, c.height);
+    EXPECT_DOUBLE_EQ(seen.left, c.left);
+    EXPECT_DOUBLE_EQ(seen.top, c.top);
+    EXPECT_EQ(mj::LastTileImage, image);
+    EXPECT_DOUBLE_EQ(Img(image).Width(), c.laidWidth) << "then laid into the pile";
+  }
+}
+
+// Every seat's preview: its lying tile enlarged by a fifth in the middle of
+// the table area (1024 x 768 design pixels), in front of everything for the
+// left and top seats and behind everything for the own and right seats.
+TEST_F(WatchTileFlowTest, EachSeatsPreviewStandsInTheCentreInFrontOrBehind) {
+  struct Case {
+    float scale;
+    int r;
     double left, top, width, height;
-  } seen{};
-  int image = -1;
-  plat::SetRepaintHook([&] {
-    image = mj::LastTileImage;
-    const plat::Image& i = Img(image);
-    seen = {i.Left(), i.Top(), i.Width(), i.Height()};
-  });
-  int64_t before = loop.blockedMs();
-  mj::ShowDiscardAI(kWest, Tiao(7), 0);
-  EXPECT_EQ(loop.blockedMs() - before, 0) << "before the table state: laid at once";
-  EXPECT_EQ(image, -1);
-  mj::DrawTilesAI(kWest, 1, Four(0, 0, 0, 0));
-  mj::TableStateLoaded = -1;
-  before = loop.blockedMs();
-  mj::ShowDiscardAI(kWest, Tiao(7), 0);
-  plat::SetRepaintHook(nullptr);
-  EXPECT_EQ(loop.blockedMs() - before, 1000);
-  EXPECT_DOUBLE_EQ(seen.width, 30 * 1.2);
-  EXPECT_DOUBLE_EQ(seen.height, 36 * 1.2);
-  EXPECT_DOUBLE_EQ(seen.left, (form->Pic1.Width() / 15 - 36) / 2);
-  EXPECT_DOUBLE_EQ(seen.top, (form->Pic1.Height() / 15 - 43.2) / 2);
-  EXPECT_EQ(mj::LastTileImage, image);
-  EXPECT_DOUBLE_EQ(Img(image).Width(), 30) << "then laid into the pile";
+    bool front;
+  };
+  const Case cases[] = {
+      {1.0f, 0, 490.4, 354, 43.2, 60, false},         {1.0f, 1, 483.2, 363, 57.6, 42, true},
+      {1.0f, 2, 494, 362.4, 36, 43.2, true},          {1.0f, 3, 483.2, 363, 57.6, 42, false},
+      {0.78125f, 0, 383.2, 276.6, 33.6, 46.8, false}, {0.78125f, 1, 377.2, 283.8, 45.6, 32.4, true},
+      {0.78125f, 2, 386.2, 283.2, 27.6, 33.6, true},  {0.78125f, 3, 377.2, 283.8, 45.6, 32.4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seat " << c.r << " at " << c.scale);
+    OpenWatch(c.scale);
+    form->Pic1.Move(0, 0, 1024 * c.scale * plat::kTwipsPerPixel, 768 * c.scale * plat::kTwipsPerPixel);
+    Deal13(c.r);
+    mj::TableStateLoaded = -1;
+    double left = 0, top = 0, width = 0, height = 0;
+    bool atFront = false, atBack = false;
+    plat::SetRepaintHook([&] {
+      const plat::Image& i = Img(mj::LastTileImage);
+      left = i.Left();
+      top = i.Top();
+      width = i.Width();
+      height = i.Height();
+      const auto& z = form->Pic1.ZList();
+      atFront = z.back() == &i;
+      atBack = z.front() == &i;
+    });
+    mj::ShowDiscardAI(kSeatCode[c.r], Tiao(7), 0);
+    plat::SetRepaintHook(nullptr);
+    EXPECT_NEAR(left, c.left, 1e-9);
+    EXPECT_NEAR(top, c.top, 1e-9);
+    EXPECT_NEAR(width, c.width, 1e-9);
+    EXPECT_NEAR(height, c.height, 1e-9);
+    EXPECT_EQ(atFront, c.front);
+    EXPECT_EQ(atBack, !c.front);
+  }
 }
 
 TEST_F(WatchTileFlowTest, TheDiscardVoiceNamesThePlayerAndTheTileAndPlaysOnlyWithSoundsOn) {
   Deal13(1);
-  Voices(1);
+  SetUpVoices(1, "20", 0, 2);
   sound.calls.clear();
   mj::ShowDiscardAI(kSouth, Wan(3), 0);
   ASSERT_FALSE(sound.calls.empty());

@@ -16,6 +16,7 @@
 #include "data/sound_options.h"
 #include "platform/sound.h"
 #include "support/tile_flow_fixture.h"
+#include "support/voices.h"
 
 namespace {
 
@@ -47,11 +48,7 @@ class ClaimInputTest : public TileFlowFixture {
     form->imgLocation.Move(632, 654);
     form->Show();
     plat::InstallSoundDevice(&voices);
-    mj::FunctionSounds = -1;
-    mj::SoundDeviceMade = true;
-    mj::VoicePath = "/voices/";
-    mj::PlayerInfo[0].VoiceDialect = "00";
-    mj::PlayerInfo[0].VoiceCode = "10";
+    SetUpVoices(0, "10", 0, 0);
     mj::ServerLinkUp = -1;
     mj::ReplyLimit = 9;
   }

@@ -17,10 +17,8 @@
 #include "data/scheduler_channels.h"
 #include "data/startup_state.h"
 #include "data/wealth_state.h"
-#include "platform/window_messages.h"
-#include "support/fake_pictures.h"
 #include "support/scripted_prop_component.h"
-#include "support/table_client_fixture.h"
+#include "support/side_window_fixture.h"
 #include "window/huifu_form.h"
 #include "window/player_card.h"
 #include "window/quit_dialog.h"
@@ -33,33 +31,12 @@ namespace {
 constexpr uint32_t kScMinimizeCmd = 0xF020;
 constexpr uint32_t kScRestoreCmd = 0xF120;
 
-class TableInputTest : public testsupport::TableClientFixture {
+class TableInputTest : public testsupport::SideWindowFixture {
  protected:
   void SetUp() override {
-    TableClientFixture::SetUp();
-    pictures = std::make_unique<testsupport::FakePictures>();
-    for (int id = 130; id <= 137; ++id) pictures->Add("GIF", std::to_string(id), 64, 26);
-    for (int i = 0; i <= 3; ++i) pictures->Add("DESIGN", "soundcaption" + std::to_string(i), 91, 35);
-    lobby.OnMessage = [this](const plat::WindowMessage& m) { received.push_back(m); };
-    ASSERT_TRUE(lobby.Bind("Quorrin山庄"));
-    lobbyAtLoad = false;
-    ASSERT_FALSE(Load(testsupport::PlayerLine()));
+    SideWindowFixture::SetUp();
     mj::BossReplyLimit = [this] { return nextLimit; };
     Lobby();
-  }
-  void TearDown() override {
-    mj::UnloadTalk();
-    mj::UnloadHuifu();
-    TableClientFixture::TearDown();
-    pictures.reset();
-  }
-  // What the lobby window received since the last call.
-  std::vector<uint32_t> Lobby() {
-    lobby.ReadPending();
-    std::vector<uint32_t> out;
-    for (const auto& m : received) out.push_back(m.wParam);
-    received.clear();
-    return out;
   }
   // Every side window of the table shown, as a player may have left them.
   void ShowAll() {
@@ -75,9 +52,6 @@ class TableInputTest : public testsupport::TableClientFixture {
   void Key(int code) { form->DeliverKeyDown(code, 0); }
   void Focus(plat::Control* c) { form->SetFocused(c); }
 
-  std::unique_ptr<testsupport::FakePictures> pictures;
-  plat::MessageWindow lobby;
-  std::vector<plat::WindowMessage> received;
   int nextLimit = 1;
 };
 

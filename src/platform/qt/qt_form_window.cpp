@@ -249,7 +249,10 @@ void FormWindow::ApplyState() {
   QScopedValueRollback<bool> guard(applying_, true);
   const plat::Form& f = *form_;
 
-  Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+  // An owned window is a tool window of its owner: transient for it on the
+  // desktop, which keeps it above the owner, minimises and restores it with
+  // the owner and gives it no task-bar entry.
+  Qt::WindowFlags flags = (f.Owner() ? Qt::Tool : Qt::Window) | Qt::FramelessWindowHint;
   if (f.StayOnTop()) flags |= Qt::WindowStaysOnTopHint;
   if (flags != flags_) {
     flags_ = flags;
@@ -285,13 +288,32 @@ void FormWindow::ApplyState() {
     return;
   }
   Sync();
+  FollowOwner();
   ShowInState(f.WindowState());
   WatchWindowHandle();
+}
+
+// The desktop learns the owner when the window is shown.
+void FormWindow::FollowOwner() {
+  const plat::Form* owner = form_->Owner();
+  FormWindow* ow = owner ? Find(*owner) : nullptr;
+  QWindow* parent = ow ? ow->windowHandle() : nullptr;
+  if (!parent) return;
+  winId();  // makes the native window, which carries the owner
+  QWindow* h = windowHandle();
+  if (h && h->transientParent() != parent) h->setTransientParent(parent);
+}
+
+bool FormWindow::OwnerMinimised() const {
+  const plat::Form* owner = form_ ? form_->Owner() : nullptr;
+  return owner && owner->WindowState() == plat::kWindowMinimized;
 }
 
 void FormWindow::ShowInState(int state) {
   const QRect g = ModelGeometry();
   const int now = ModelStateOf(windowState());
+  // Minimised by the desktop with its owner, an owned window comes back with it.
+  if (isVisible() && now == plat::kWindowMinimized && state == plat::kWindowNormal && OwnerMinimised()) return;
   if (state != now) stateRequests_.emplace_back(state, std::chrono::steady_clock::now());
   switch (state) {
     case plat::kWindowMinimized:
@@ -721,6 +743,9 @@ void FormWindow::changeEvent(QEvent* e) {
   }
   const int state = ModelStateOf(windowState());
   if (state == form_->WindowState()) return;
+  // The desktop minimises an owned window with its owner: the window keeps its
+  // own state, and is shown again with the owner.
+  if (form_->Owner() && state == plat::kWindowMinimized) return;
   plat::Form* form = form_;
   Dispatch([form, state] { form->WindowStateChangedByUser(state); });
 }

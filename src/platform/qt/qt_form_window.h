@@ -122,6 +122,8 @@ class FormWindow : public SurfaceWidget {
   bool Live(const QWidget* w) const;
   void ContinueDrag(plat::Form::MouseEvent ev, QMouseEvent* e);
   void ShowInState(int state);
+  void FollowOwner();
+  bool OwnerMinimised() const;
   void WatchWindowHandle();
   void NoteStateReport(int state);
 
