@@ -12,9 +12,12 @@
 #endif
 
 int main(int argc, char** argv) {
-  // The web views' engine, loaded with the first page, shares the window's
-  // graphics contexts; Qt takes this only before the application exists.
-  QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Nothing of the client draws with OpenGL: its windows are painted by
+  // Qt's raster engine and the web pages in software. Without this, Qt's X11
+  // platform loads its GL integration at start-up and the browser engine
+  // asks it for a GL configuration, which loads the GL driver (on a machine
+  // without a GPU, llvmpipe with its compiler and a thread per processor).
+  if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
   QApplication app(argc, argv);
   plat::qtb::InstallQtPlatform(app);
 #ifdef MJ_HAVE_PICTURES

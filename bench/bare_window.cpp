@@ -1,8 +1,9 @@
 // The yardstick of the start-up benchmark: a bare Qt Widgets program that shows
 // a frameless window of the given size, paints one line of Chinese text on it
 // (so that it pays the font set-up, as any window with text does) and ends
-// once that first paint is done.
-//   bare_window WIDTH HEIGHT
+// once that first paint is done (with "stay", it runs on until it is ended, so
+// that its memory and threads can be read while its window is shown).
+//   bare_window WIDTH HEIGHT [stay]
 #include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -33,7 +35,8 @@ class TextWindow : public QWidget {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3 && argc != 4) return 2;
+  const bool stay = argc == 4 && std::string_view(argv[3]) == "stay";
   QApplication app(argc, argv);
   TextWindow window;
   window.setWindowFlags(Qt::FramelessWindowHint);
@@ -42,5 +45,6 @@ int main(int argc, char** argv) {
   QElapsedTimer waited;
   waited.start();
   while (!window.painted && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  if (stay && window.painted) return QApplication::exec();
   _exit(window.painted ? 0 : 1);
 }

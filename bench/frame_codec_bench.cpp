@@ -7,6 +7,7 @@
 
 #include "connection/frame_codec.h"
 #include "data/message_frame.h"
+#include "data/send_queue.h"
 #include "platform/socket.h"
 
 namespace {

@@ -1,7 +1,6 @@
-// Filling and emptying the two network rings: received socket data goes into
-// the receive ring and is taken out one 272-byte frame at a time; frames built
-// from a header or handed over whole are queued in the send ring, from which
-// the scheduler sends one frame per tick.
+// Filling and emptying the receive ring: received socket data goes into it and
+// is taken out one 272-byte frame at a time. The send ring is the send queue's
+// (data/send_queue.h).
 #pragma once
 
 #include <cstdint>
@@ -12,16 +11,11 @@
 
 namespace mj {
 
-// The send ring keeps one frame's room free so that a full ring never looks
-// empty: at most this many frames wait to be sent.
-constexpr int kSendRingMaxFrames = kRingFrames - 1;
-
 // Drops whatever waits in both rings (all four positions back to 0).
 void ResetNetBuffers();
 
-// Bytes waiting in each ring.
+// Bytes waiting in the receive ring.
 int32_t ReceiveWaitingBytes();
-int32_t SendWaitingBytes();
 
 // The socket's data event: the waiting bytes go into the receive ring (or,
 // while a proxy handshake runs, to the proxy client), then the receive channel
@@ -47,19 +41,5 @@ void Winsock1_Close(plat::SocketControl& socket);
 // position by one frame. Does nothing and returns false when fewer than 272
 // bytes wait.
 bool ReceiveMessage(NetRing& ring);
-
-// Builds a frame from the header (a chat frame takes ChatText as its payload)
-// and queues it. A chat frame with an empty ChatText is not queued. Returns
-// false when nothing was queued (empty chat text, or the send ring full).
-bool SendInfo(const InfoRecord& record);
-// Writes the server token into bytes 260-261 of the caller's frame and queues
-// it. Returns false when the send ring is full.
-bool SendRawMessage(MessageFrame& frame);
-
-// The next queued frame, taken out of the send ring; false when none waits.
-bool TakeQueuedFrame(MessageFrame& frame);
-// Sends the next queued frame on the socket when one waits and the socket is
-// connected; returns whether a frame went out.
-bool SendQueuedFrame(plat::SocketControl& socket);
 
 }  // namespace mj

@@ -57,8 +57,6 @@ constexpr int kWinTextBytes = 21;
 constexpr int kItems = 16;
 constexpr int kSettleFrames = 16;
 
-const plat::Color kGreen{0, 255, 0};
-
 // A value the table cannot hold is skipped, as an item 0 or a face index out
 // of range is: what it would have replaced stays, and one line says so.
 void Skipped(const char* what, int r, long long value) {
@@ -178,21 +176,6 @@ void CompleteAddedGangs() {
 }
 
 }  // namespace
-
-const char* const kContinuePrompt = "请点击【继续】按钮继续游戏！";
-const char* const kContinueSoonLine = "游戏将在15秒内开始";
-
-void StartContinueCountdown(TableWindow& form, int seconds) {
-  ContinueCountdownOn = -1;
-  ContinueCountdownTicks = 0;
-  Countdown = seconds;
-  form.Number.SetCaption(std::to_string(seconds));
-  form.Number.SetForeColor(kGreen);
-  form.Number.SetVisible(true);
-  form.Time_Img.SetVisible(true);
-  form.Time_Img.ZOrder(0);
-  form.Number.ZOrder(0);
-}
 
 void HandleHandResult(InfoRecord& in) {
   TableWindow& form = *MainForm;

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "connection/dispatcher.h"
-#include "connection/frame_codec.h"
 #include "connection/lobby_link.h"
 #include "connection/player_info_msg.h"
 #include "data/hand_start_state.h"
@@ -11,6 +10,7 @@
 #include "data/scheduler_channels.h"
 #include "data/seat_record.h"
 #include "data/seating_state.h"
+#include "data/send_queue.h"
 #include "data/startup_state.h"
 #include "data/table_geometry_state.h"
 #include "data/wealth_state.h"

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "connection/dispatcher.h"
-#include "connection/hand_result_msg.h"
 #include "connection/player_info_msg.h"
 #include "data/hand_start_state.h"
 #include "data/hand_state.h"
@@ -18,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "settlement/hand_totals.h"
 #include "settlement/prop_plugin.h"
 #include "table/general_helpers.h"
 #include "table/picture_resources.h"

@@ -17,6 +17,7 @@
 #include "data/scheduler_channels.h"
 #include "data/scheduler_state.h"
 #include "data/seat_record.h"
+#include "data/send_queue.h"
 #include "data/sound_options.h"
 #include "data/startup_state.h"
 #include "platform/event_loop.h"

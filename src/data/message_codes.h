@@ -1,5 +1,6 @@
 // The message codes of the frames between client and server (byte 3 of every
-// frame). A name used in both directions has the same code in both.
+// frame), and the operation codes the operation frames carry. A name used in
+// both directions has the same code in both.
 #pragma once
 
 namespace mj {
@@ -35,5 +36,17 @@ inline constexpr int MSG_PLAYER_COINS = 92;      // a change of another player's
 // Client to server only.
 inline constexpr int MSG_KEEP_ALIVE = 24;  // every 5 seconds while waiting for a table
 inline constexpr int MSG_RECONNECT = 28;   // the login frame rewritten for a reconnection
+
+// The operation codes of the operation frames (value 0 of code 7), in both
+// directions; the same bits are the operations a turn prompt offers.
+enum : int {
+  OP_PASS = 1,
+  OP_CHI = 4,
+  OP_PENG = 8,
+  OP_MING_GANG = 16,
+  OP_AN_GANG = 32,
+  OP_HUITOU_GANG = 64,  // the fourth tile on an own peng, and the one-tile gangs
+  OP_HU = 128,
+};
 
 }  // namespace mj

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "connection/hand_result_msg.h"
 #include "data/hand_results.h"
 #include "data/hand_start_state.h"
 #include "data/hand_state.h"
@@ -10,6 +9,7 @@
 #include "data/picture_tables.h"
 #include "data/player_info.h"
 #include "data/prop_state.h"
+#include "data/scheduler_channels.h"
 #include "data/seat_record.h"
 #include "data/startup_state.h"
 #include "data/wealth_state.h"
@@ -21,6 +21,7 @@
 #include "table/general_helpers.h"
 #include "table/picture_resources.h"
 #include "window/main_form.h"
+#include "window/side_window.h"
 #include "window/start_button.h"
 #include "window/table_layout.h"
 
@@ -32,6 +33,7 @@ constexpr int kCurrencyCell = 13;
 constexpr std::size_t kColourChars = 8;
 constexpr double kMaxColour = 16777215;
 const plat::Color kBlack{0, 0, 0};
+const plat::Color kGreen{0, 255, 0};
 
 std::string Currency(int seat) { return (SettlementMatrix(seat, kCurrencyCell) & 0xFF) == 1 ? "金币" : "金条"; }
 
@@ -173,6 +175,21 @@ void PromptAndCountdown() {
 }
 
 }  // namespace
+
+const char* const kContinuePrompt = "请点击【继续】按钮继续游戏！";
+const char* const kContinueSoonLine = "游戏将在15秒内开始";
+
+void StartContinueCountdown(TableWindow& form, int seconds) {
+  ContinueCountdownOn = -1;
+  ContinueCountdownTicks = 0;
+  Countdown = seconds;
+  form.Number.SetCaption(std::to_string(seconds));
+  form.Number.SetForeColor(kGreen);
+  form.Number.SetVisible(true);
+  form.Time_Img.SetVisible(true);
+  form.Time_Img.ZOrder(0);
+  form.Number.ZOrder(0);
+}
 
 void ShowBoardHead() {
   ScoreForm& board = Score();

@@ -3,6 +3,16 @@
 
 namespace mj {
 
+class TableWindow;
+
+// The continue prompt of the system message list and its second line.
+extern const char* const kContinuePrompt;
+extern const char* const kContinueSoonLine;
+inline constexpr int kContinueSeconds = 15;
+inline constexpr int kFastContinueSeconds = 3;
+// Starts the scheduler's continue countdown at the seconds given and shows it.
+void StartContinueCountdown(TableWindow& form, int seconds);
+
 // Closes a settled hand: books the server's final result into each player's
 // gold, points and win and loss counts, appends the totals under the sheet,
 // adds the hand's row to the game record board, shows the hand record board,

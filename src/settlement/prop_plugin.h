@@ -1,12 +1,12 @@
-// The prop plug-in host: finding and starting the plug-in, every call into it
-// (each guarded: a plug-in that throws is switched off and the table plays on
-// as with props off), its output pump, the end of a hand it takes over, its
-// tip and chat lines, the prop-store button, and its shutdown.
+// The prop plug-in host: finding and starting the plug-in, its output pump,
+// the end of a hand it takes over, its tip and chat lines and the prop-store
+// button. The guarded calls into it and its shutdown are data/prop_calls.h.
 #pragma once
 
 #include <string>
 
 #include "data/message_frame.h"
+#include "data/prop_calls.h"
 #include "data/prop_state.h"
 #include "platform/numbers.h"
 #include "settlement/prop_component.h"
@@ -27,30 +27,6 @@ std::shared_ptr<PropComponent> LoadPropComponent();
 // Starts the plug-in (the dispatcher calls it on a player-information frame
 // while the state is 0). True when it runs; the state is then 1 or 2.
 bool InitGameDll();
-
-// Shuts the plug-in down while it runs (state above 0); otherwise does nothing.
-// Tells the component (InitExit(n)), sets the state to 0 and clears PropReady,
-// stops the prop timer, the chest countdown and the opening animation, unloads
-// the chest pictures loaded at run time, hides and disables ImgProp(0), and
-// empties and hides the prop tip. The component object is kept. A hand whose
-// end the plug-in had taken over and whose totals are not shown yet is closed
-// by the next scheduler tick.
-void ExitPropPlugin(plat::Int16 n);
-
-// Guarded member calls, each made only while the plug-in runs (SetUserinfo and
-// the seat-taken rec_state need only the object). A call that throws switches
-// the plug-in off for the rest of the process.
-bool PropSetUserinfo(int seat, int seatCode);  // false: the player was refused
-void PropClearUser(int seat);
-void PropRecState(int kind, bool flag, int seat);
-void PropAinit();
-void PropRecMsg(const MessageFrame& frame);
-void PropInitShowNext(bool newHand);
-void PropShowGif(bool on);
-void PropSetKeyDown(int keyCode);
-void PropSetBankState(int state);
-void PropFixBuffPos();
-void PropUpdataMyProp();
 
 // The per-hand reset at the first deal of a hand, at most once per hand.
 void ResetPropShow();

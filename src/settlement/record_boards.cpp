@@ -15,6 +15,7 @@ namespace {
 const plat::Color kHeadText{255, 255, 128};
 const plat::Color kListBack{255, 192, 128};
 const plat::Color kRed{255, 0, 0};
+const plat::Color kGreen{0, 255, 0};
 
 SideWindow<ScoreForm> g_score;
 SideWindow<HeroForm> g_hero;
@@ -235,19 +236,6 @@ void ClearRecordBoards() {
   }
 }
 
-void CentreOnTableWindow(plat::Form& window) {
-  if (!MainForm) return;
-  window.Move(MainForm->Left() + (MainForm->Width() - window.Width()) / 2,
-              MainForm->Top() + (MainForm->Height() - window.Height()) / 2);
-}
-
-void CentreOverTableArea(plat::Form& window) {
-  if (!MainForm) return;
-  const plat::PictureBox& pic = MainForm->Pic1;
-  window.Move(MainForm->Left() + pic.Left() + (pic.Width() - window.Width()) / 2,
-              MainForm->Top() + pic.Top() + (pic.Height() - window.Height()) / 2);
-}
-
 namespace {
 
 void Toggle(plat::Form& board) {
@@ -273,6 +261,21 @@ void FillBoardHead(int r, int faceIndex, const std::string& nickname) {
   HeroForm& hero = Hero();
   LoadGifResource(hero.Tou[r], FaceGifIds[faceIndex]);
   hero.ID[r].SetCaption(nickname);
+}
+
+void ShowSeatOnRecordBoards(int s, const std::string& nickname, int faceId) {
+  ScoreForm& score = Score();
+  score.ID[s].SetCaption(nickname);
+  LoadGifResource(score.Tou[s], faceId);
+  HeroForm& hero = Hero();
+  hero.ID[s].SetCaption(nickname);
+  LoadGifResource(hero.Tou[s], faceId);
+}
+
+void MarkWinnerOnScoreBoard(int winner) {
+  ScoreForm& score = Score();
+  for (int i = 0; i <= 3; ++i) score.ID[i].SetForeColor(kGreen);
+  score.ID[winner].SetForeColor(kRed);
 }
 
 }  // namespace mj

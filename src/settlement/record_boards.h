@@ -84,10 +84,13 @@ void ClearRecordBoards();
 // window, then show it when hidden or hide it when shown.
 void ToggleHandRecordBoard();
 void ToggleGameRecordBoard();
-// Centres the window on the table window, or over its table area (twips).
-void CentreOnTableWindow(plat::Form& window);
-void CentreOverTableArea(plat::Form& window);
 // The head of both boards for relative seat r: face index f and the names.
 void FillBoardHead(int r, int faceIndex, const std::string& nickname);
+
+// What the spectator's table writes on them: relative seat s's nickname and
+// face (a picture resource id) on both boards, which are loaded, still hidden;
+// and the hand record board's four names in green, then the winner's in red.
+void ShowSeatOnRecordBoards(int s, const std::string& nickname, int faceId);
+void MarkWinnerOnScoreBoard(int winner);
 
 }  // namespace mj

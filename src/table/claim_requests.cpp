@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "connection/frame_codec.h"
 #include "data/claim_state.h"
 #include "data/message_codes.h"
 #include "data/picture_tables.h"
 #include "data/scheduler_channels.h"
 #include "data/seat_record.h"
+#include "data/send_queue.h"
 #include "data/startup_state.h"
 #include "data/table_geometry_state.h"
 #include "data/tile_flow_state.h"

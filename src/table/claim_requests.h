@@ -8,18 +8,6 @@ namespace mj {
 
 class TableWindow;
 
-// The operation codes of the requests and the broadcasts; the same bits are
-// the operations a turn prompt offers.
-enum : int {
-  OP_PASS = 1,
-  OP_CHI = 4,
-  OP_PENG = 8,
-  OP_MING_GANG = 16,
-  OP_AN_GANG = 32,
-  OP_HUITOU_GANG = 64,  // the fourth tile on an own peng, and the one-tile gangs
-  OP_HU = 128,
-};
-
 // The chi sequences the claimed tile makes with the own hand (sorted first).
 // One is sent at once; several are shown as pictures in Chi with the reply
 // countdown restarted at half the limit; none restarts the countdown alone, so

@@ -12,10 +12,10 @@
 #include "data/table_geometry_state.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "settlement/record_boards.h"
 #include "table/hand_setup.h"
 #include "table/picture_resources.h"
 #include "table/table_model.h"
-#include "watch/watch_boards.h"
 #include "window/main_form.h"
 
 namespace mj {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/hand_results.h"
+#include "data/message_codes.h"
 #include "data/picture_tables.h"
 #include "data/player_info.h"
 #include "data/seat_record.h"
@@ -12,13 +13,12 @@
 #include "data/table_state.h"
 #include "data/tile_flow_state.h"
 #include "platform/errors.h"
-#include "table/claim_requests.h"
+#include "settlement/record_boards.h"
 #include "table/general_helpers.h"
 #include "table/picture_resources.h"
 #include "table/table_geometry.h"
 #include "table/table_model.h"
 #include "table/tile_flow.h"
-#include "watch/watch_boards.h"
 #include "window/main_form.h"
 #include "window/sound_engine.h"
 

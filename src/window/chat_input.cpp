@@ -2,12 +2,12 @@
 
 #include <random>
 
-#include "connection/frame_codec.h"
 #include "data/chat_state.h"
 #include "data/hand_state.h"
 #include "data/message_codes.h"
 #include "data/player_info.h"
 #include "data/seat_record.h"
+#include "data/send_queue.h"
 #include "data/startup_state.h"
 #include "platform/event_loop.h"
 #include "window/huifu_form.h"

@@ -1,6 +1,7 @@
 #include "window/claim_input.h"
 
 #include "data/claim_state.h"
+#include "data/message_codes.h"
 #include "data/picture_tables.h"
 #include "data/player_info.h"
 #include "data/scheduler_channels.h"

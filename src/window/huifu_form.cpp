@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "connection/frame_codec.h"
 #include "data/message_codes.h"
 #include "data/player_info.h"
 #include "data/seat_record.h"
+#include "data/send_queue.h"
 #include "data/startup_state.h"
 #include "platform/numbers.h"
 #include "platform/process.h"

@@ -6,10 +6,10 @@
 #include "connection/lobby_link.h"
 #include "data/hand_state.h"
 #include "data/picture_tables.h"
+#include "data/prop_calls.h"
 #include "data/prop_state.h"
 #include "data/scheduler_channels.h"
 #include "platform/process.h"
-#include "settlement/prop_plugin.h"
 #include "table/general_helpers.h"
 #include "table/picture_resources.h"
 #include "table/table_geometry.h"
@@ -152,9 +152,7 @@ void ToggleQuitDialog() {
     dialog.Hide();
     return;
   }
-  if (MainForm)
-    dialog.Move(MainForm->Left() + (MainForm->Width() - dialog.Width()) / 2,
-                MainForm->Top() + (MainForm->Height() - dialog.Height()) / 2);
+  CentreOnTableWindow(dialog);
   dialog.Label2.SetVisible(WarningShown());
   dialog.Show();
 }

@@ -1,8 +1,11 @@
-// A side window that is created and loaded when first used and afterwards only
-// hidden and shown, until it is unloaded.
+// The side windows of the table: one that is created and loaded when first
+// used and afterwards only hidden and shown, until it is unloaded; and where a
+// side window goes over the table window.
 #pragma once
 
 #include <memory>
+
+#include "platform/controls.h"
 
 namespace mj {
 
@@ -26,5 +29,10 @@ class SideWindow {
  private:
   std::unique_ptr<T> window_;
 };
+
+// Centres the window on the table window, or over its table area (twips);
+// nothing moves while there is no table window.
+void CentreOnTableWindow(plat::Form& window);
+void CentreOverTableArea(plat::Form& window);
 
 }  // namespace mj

@@ -4,11 +4,11 @@
 
 #include "data/picture_tables.h"
 #include "data/player_info.h"
+#include "data/prop_calls.h"
 #include "data/prop_state.h"
 #include "data/seating_state.h"
 #include "data/sound_options.h"
 #include "data/startup_state.h"
-#include "settlement/prop_plugin.h"
 #include "table/picture_resources.h"
 #include "window/main_form.h"
 #include "window/side_window.h"

@@ -1,6 +1,5 @@
 #include "window/start_button.h"
 
-#include "connection/frame_codec.h"
 #include "connection/leave_table.h"
 #include "connection/lobby_link.h"
 #include "data/hand_state.h"
@@ -9,6 +8,7 @@
 #include "data/scheduler_channels.h"
 #include "data/seat_record.h"
 #include "data/seating_state.h"
+#include "data/send_queue.h"
 #include "data/startup_state.h"
 #include "platform/process.h"
 #include "table/picture_resources.h"

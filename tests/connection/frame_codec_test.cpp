@@ -9,6 +9,7 @@
 #include "data/connection_state.h"
 #include "data/message_frame.h"
 #include "data/scheduler_state.h"
+#include "data/send_queue.h"
 #include "platform/socket.h"
 #include "support/game_fixture.h"
 

@@ -5,7 +5,6 @@
 
 #include <array>
 
-#include "connection/frame_codec.h"
 #include "connection/scheduler.h"
 #include "connection/scheduler_for_tests.h"
 #include "connection/window_proc.h"
@@ -14,6 +13,7 @@
 #include "data/scheduler_channels.h"
 #include "data/scheduler_state.h"
 #include "data/seat_record.h"
+#include "data/send_queue.h"
 #include "data/table_geometry_state.h"
 #include "platform/process.h"
 #include "support/seating_fixture.h"

@@ -19,6 +19,7 @@
 #include "data/message_codes.h"
 #include "data/scheduler_channels.h"
 #include "data/scheduler_state.h"
+#include "data/send_queue.h"
 #include "data/shared_state.h"
 #include "data/startup_state.h"
 #include "platform/errors.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "connection/frame_codec.h"
 #include "data/prop_state.h"
 #include "platform/text.h"
 #include "settlement/prop_plugin.h"

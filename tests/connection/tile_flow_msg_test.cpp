@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "connection/dispatcher.h"
-#include "connection/frame_codec.h"
 #include "connection/scheduler.h"
 #include "data/message_codes.h"
 #include "data/scheduler_channels.h"
+#include "data/send_queue.h"
 #include "data/sound_options.h"
 #include "support/tile_flow_fixture.h"
 #include "table/hand_sort.h"
@@ -280,11 +280,10 @@ TEST_F(TileFlowMsgTest, AfterARealHeaderTheDealersDealEndsFaceDownThenSorted) {
   EXPECT_EQ(mj::WildTile, Wan(5));
   EXPECT_EQ(mj::DealRunning, -1);
   mj::SeatRecord[0].Dealer = -1;  // as the hand start marks the dealer
-  const int seats[] = {kEast, kSouth, kWest, kNorth};
   for (int round = 0; round < 3; ++round)
-    for (int seat : seats) Receive(mj::MSG_DEAL, seat, Tiao(9 - round), Wind(round + 1), Tong(round + 2), Wan(7));
+    for (int seat : kSeatCode) Receive(mj::MSG_DEAL, seat, Tiao(9 - round), Wind(round + 1), Tong(round + 2), Wan(7));
   const int64_t before = loop.blockedMs();
-  for (int seat : seats) Receive(mj::MSG_DRAW, seat, 0, 0, 0, seat == kEast ? Tong(1) : 0);
+  for (int seat : kSeatCode) Receive(mj::MSG_DRAW, seat, 0, 0, 0, seat == kEast ? Tong(1) : 0);
   EXPECT_EQ(loop.blockedMs(), before) << "thirteen tiles: the dealer's deal goes on";
   EXPECT_EQ(mj::DealRunning, -1);
   Receive(mj::MSG_DRAW, kEast, 0, 0, 0, Wind(7));  // the fourteenth, the fifth single draw

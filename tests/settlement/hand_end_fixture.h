@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "connection/dispatcher.h"
-#include "connection/frame_codec.h"
 #include "data/hand_results.h"
 #include "data/message_codes.h"
 #include "data/player_info.h"
 #include "data/scheduler_channels.h"
 #include "data/scheduler_state.h"
+#include "data/send_queue.h"
 #include "platform/process.h"
 #include "platform/process_for_tests.h"
 #include "settlement/record_boards.h"
@@ -108,11 +108,10 @@ class HandEndFixture : public TileFlowFixture {
   // A whole hand's end: four results, then sixteen settlement frames in which
   // each seat's special frame carries its final amount.
   void SettleHand(const int64_t (&amounts)[4], int base = 1, const int (&types)[4] = {0, 0, 0, 0}) {
-    const int seats[4] = {kEast, kSouth, kWest, kNorth};
-    for (int i = 0; i < 4; ++i) Result(seats[i], amounts[i]);
+    for (int i = 0; i < 4; ++i) Result(kSeatCode[i], amounts[i]);
     for (int i = 0; i < 4; ++i) {
-      Special(seats[i], static_cast<double>(amounts[i]), base, types[i]);
-      for (int f = 0; f < 3; ++f) Items(seats[i], {{18, 0}});
+      Special(kSeatCode[i], static_cast<double>(amounts[i]), base, types[i]);
+      for (int f = 0; f < 3; ++f) Items(kSeatCode[i], {{18, 0}});
     }
   }
 

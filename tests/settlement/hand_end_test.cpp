@@ -258,6 +258,26 @@ TEST_F(HandEndTest, TheTotalsBookGoldPointsAndCounts) {
   EXPECT_EQ(mj::Hero().sumScore[1].Caption(), "-500金币");
 }
 
+// A final amount of 0 counts as a win when the hand's result was positive
+// (the hand was won, the plug-in or a cap took it all), as a loss otherwise.
+TEST_F(HandEndTest, AFinalOfZeroWithAPositiveResultCountsAWin) {
+  OpenTable();
+  const int seats[4] = {kEast, kSouth, kWest, kNorth};
+  const int64_t results[4] = {600, 100, -300, -400};
+  const double finals[4] = {600, 0, 0, -400};
+  for (int i = 0; i < 4; ++i) Result(seats[i], results[i]);
+  for (int i = 0; i < 4; ++i) {
+    Special(seats[i], finals[i], 1);
+    for (int f = 0; f < 3; ++f) Items(seats[i], {{18, 0}});
+  }
+  EXPECT_EQ(mj::PlayerInfo[0].Wins, 1);
+  EXPECT_EQ(mj::PlayerInfo[1].Wins, 1) << "final 0, result 100";
+  EXPECT_EQ(mj::PlayerInfo[1].Losses, 0);
+  EXPECT_EQ(mj::PlayerInfo[2].Wins, 0) << "final 0, result -300";
+  EXPECT_EQ(mj::PlayerInfo[2].Losses, 1);
+  EXPECT_EQ(mj::PlayerInfo[3].Losses, 1);
+}
+
 // Subtotals divide the hand result by the multipliers in play; a multiplier
 // that is 0 or not a number leaves the line out rather than dividing by it.
 TEST_F(HandEndTest, SubtotalsDivideByTheMultipliersWithHalvesToEven) {
@@ -299,14 +319,13 @@ TEST_F(HandEndTest, SubtotalsDivideByTheMultipliersWithHalvesToEven) {
 TEST_F(HandEndTest, TheTotalsBlockUsesTheSeatsCurrencyBelowTheSheet) {
   OpenTable();
   mj::WinText = "";
-  const int seats[4] = {kEast, kSouth, kWest, kNorth};
-  for (int i = 0; i < 4; ++i) Result(seats[i], i == 0 ? 40 : -40);
+  for (int i = 0; i < 4; ++i) Result(kSeatCode[i], i == 0 ? 40 : -40);
   for (int i = 0; i < 4; ++i) {
     // The east seat plays for gold bars (currency item not 1).
     // The win text is the last settlement frame's.
     const Bytes text{{235, ' '}, {236, 'W'}, {237, 'I'}, {238, 'N'}, {239, ' '}};
-    Items(seats[i], {{1, 0}, {14, i == 0 ? 2 : 1}, {15, i == 0 ? 1 : 0}, {17, 0}}, Le64(16, 40));
-    for (int f = 0; f < 3; ++f) Items(seats[i], {{18, 0}}, text);
+    Items(kSeatCode[i], {{1, 0}, {14, i == 0 ? 2 : 1}, {15, i == 0 ? 1 : 0}, {17, 0}}, Le64(16, 40));
+    for (int f = 0; f < 3; ++f) Items(kSeatCode[i], {{18, 0}}, text);
   }
   const auto lines = Lines(0);
   const std::vector<std::string> tail(lines.end() - 8, lines.end());
@@ -412,6 +431,60 @@ TEST_F(HandEndTest, TheHandIsSavedAndReloadsLineByLine) {
   EXPECT_NE(raw.find("name( 2 )=\xCD\xE6\xBC\xD2"
                      "2\r\n"),
             std::string::npos);
+}
+
+// The section's keys, their spelling and their order: names and faces seat by
+// seat, each list's count followed by its lines (count( i )( j ) is line j of
+// list i), then the four colours as signed 32-bit numbers (blue x 65536 +
+// green x 256 + red).
+TEST_F(HandEndTest, TheHandHistoryKeysAndTheirOrder) {
+  OpenTable();
+  for (int r = 0; r <= 3; ++r) {
+    mj::ScoreHead[r].name = "p" + std::to_string(r);
+    mj::ScoreHead[r].PicIndex = std::to_string(10 + r);
+  }
+  mj::ScoreForm& board = mj::Score();
+  const std::vector<std::vector<std::string>> lists = {{"a0", "a1"}, {"b0", "b1", "b2"}, {}, {"d0"}, {"e0"}, {"f0"},
+                                                       {},           {"h0", "h1"}};
+  for (int i = 0; i <= 7; ++i) {
+    board.State[i].Clear();
+    for (const std::string& line : lists[static_cast<std::size_t>(i)]) board.State[i].AddItem(line);
+  }
+  board.State[0].SetForeColor({0, 0, 0});
+  board.State[1].SetForeColor({255, 0, 0});
+  board.State[2].SetForeColor({0, 255, 0});
+  board.State[3].SetForeColor({1, 2, 3});
+  mj::SaveHandRecord(5);
+  const std::string raw = [&] {
+    std::ifstream in(folder_ / "info.qr", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }();
+  EXPECT_EQ(raw,
+            "[juNum:5]\r\n"
+            "name( 0 )=p0\r\nPicIndex( 0 )=10\r\nname( 1 )=p1\r\nPicIndex( 1 )=11\r\n"
+            "name( 2 )=p2\r\nPicIndex( 2 )=12\r\nname( 3 )=p3\r\nPicIndex( 3 )=13\r\n"
+            "count( 0 )=2\r\ncount( 0 )( 0 )=a0\r\ncount( 0 )( 1 )=a1\r\n"
+            "count( 1 )=3\r\ncount( 1 )( 0 )=b0\r\ncount( 1 )( 1 )=b1\r\ncount( 1 )( 2 )=b2\r\n"
+            "count( 2 )=0\r\n"
+            "count( 3 )=1\r\ncount( 3 )( 0 )=d0\r\n"
+            "count( 4 )=1\r\ncount( 4 )( 0 )=e0\r\n"
+            "count( 5 )=1\r\ncount( 5 )( 0 )=f0\r\n"
+            "count( 6 )=0\r\n"
+            "count( 7 )=2\r\ncount( 7 )( 0 )=h0\r\ncount( 7 )( 1 )=h1\r\n"
+            "count( 0 ) ForeColor=0\r\ncount( 1 ) ForeColor=255\r\ncount( 2 ) ForeColor=65280\r\n"
+            "count( 3 ) ForeColor=197121\r\n");
+
+  // Read back by the same keys from a file written by hand: line j of list i.
+  {
+    std::ofstream out(folder_ / "info.qr", std::ios::binary | std::ios::trunc);
+    out << "[juNum:6]\r\ncount( 0 )=1\r\ncount( 0 )( 0 )=x\r\ncount( 1 )=3\r\ncount( 1 )( 0 )=u\r\n"
+           "count( 1 )( 1 )=v\r\ncount( 1 )( 2 )=w\r\ncount( 2 )( 1 )=not this\r\ncount( 2 )=0\r\n"
+           "count( 3 )=0\r\ncount( 4 )=0\r\ncount( 5 )=0\r\ncount( 6 )=0\r\ncount( 7 )=0\r\n";
+  }
+  mj::LoadHandRecord(6);
+  EXPECT_EQ(Lines(0), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(Lines(1), (std::vector<std::string>{"u", "v", "w"}));
+  EXPECT_TRUE(Lines(2).empty());
 }
 
 TEST_F(HandEndTest, AnUnknownHandOrADamagedCountLoadsNothingFromThereOn) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "connection/frame_codec.h"
 #include "connection/player_info_msg.h"
 #include "connection/players_leaving_msg.h"
 #include "data/hand_results.h"
@@ -18,6 +17,7 @@
 #include "data/prop_state.h"
 #include "data/scheduler_channels.h"
 #include "data/scheduler_state.h"
+#include "data/send_queue.h"
 #include "data/startup_state.h"
 #include "platform/process_for_tests.h"
 #include "settlement/prop_plugin.h"

@@ -178,6 +178,59 @@ TEST_F(SettlementSheetTest, GangPaymentsByKindDealerAndSource) {
        {"  "},
        {"  "},
        {" 9条 回头杠：-900金币"}},
+      {"a non-dealer's exposed gang paid by the dealer, priced with the maker's factor",
+       0,
+       [] {
+         mj::GangPayRecord(1, 1) = kEast;  // the own seat, the dealer
+         mj::GangRecord(1, 1) = 4;
+         mj::GangRecord(1, 2) = 2;
+         mj::SettlementMatrix(1, 2) = 2;
+         mj::SettlementMatrix(0, 2) = 5;
+       },
+       {" 4条 点杠：-900金币"},
+       {" 4条 杠：900金币"},
+       {"  "},
+       {"  "}},
+      {"a non-dealer's exposed gang paid by a non-dealer: the base alone",
+       0,
+       [] {
+         mj::GangPayRecord(1, 1) = kNorth;
+         mj::GangRecord(1, 1) = 4;
+         mj::GangRecord(1, 2) = 2;
+         mj::SettlementMatrix(1, 2) = 2;
+         mj::SettlementMatrix(3, 2) = 5;
+       },
+       {"  "},
+       {" 4条 杠：300金币"},
+       {"  "},
+       {" 4条 点杠：-300金币"}},
+      {"a non-dealer's added gang whose source is the dealer",
+       3,
+       [] {
+         mj::AddedGangRecord(2, 1) = kNorth;  // the right seat, the dealer
+         mj::AddedGangRecord(2, 2) = 6;
+         mj::AddedGangRecord(2, 3) = 8;
+         mj::SettlementMatrix(2, 2) = 3;
+         mj::SettlementMatrix(3, 2) = 9;
+       },
+       {"  "},
+       {"  "},
+       {" 6筒 回头杠：1200金币"},
+       {" 6筒 回头杠：-1200金币"}},
+      {"a concealed gang within a gang: twice the base times the non-dealers' factors and 3",
+       0,
+       [] {
+         mj::GangInGangRecord(3, 1) = 2;
+         mj::GangInGangRecord(3, 2) = kWest;  // the top seat
+         mj::GangInGangRecord(3, 3) = 1;
+         mj::GangInGangRecord(3, 4) = 1;
+         for (int i = 1; i <= 3; ++i) mj::SettlementMatrix(i, 2) = i;
+         mj::SettlementMatrix(0, 2) = 7;  // the dealer's factor is not in it
+       },
+       {" "},
+       {" "},
+       {" 东风 暗杠(杠中杠)：-1800金币"},
+       {" 东风 暗杠(杠中杠)：1800金币", " "}},
       {"a gang on a gang with the maker as source",
        0,
        [] {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "connection/frame_codec.h"
 #include "data/chat_state.h"
 #include "data/message_frame.h"
 #include "data/player_info.h"
 #include "data/seat_record.h"
+#include "data/send_queue.h"
 #include "data/startup_state.h"
 #include "platform/process.h"
 #include "platform/process_for_tests.h"

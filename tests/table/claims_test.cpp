@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "connection/frame_codec.h"
 #include "data/claim_state.h"
 #include "data/scheduler_channels.h"
+#include "data/send_queue.h"
 #include "support/tile_flow_fixture.h"
 #include "table/hand_sort.h"
 #include "table/operation_broadcast.h"

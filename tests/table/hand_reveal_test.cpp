@@ -20,8 +20,8 @@ using namespace testsupport;
 class HandRevealTest : public TileFlowFixture {
  protected:
   // Each other seat holds `counts[s]` concealed tiles, shown as backs.
-  void Hands(int left, int top, int right) {
-    Open();
+  void Hands(int left, int top, int right, float scale = 1.0f) {
+    Open(scale);
     GiveOwnHand({Wan(1), Wan(2), Wan(3)});
     const int counts[4] = {0, left, top, right};
     int image = 40;
@@ -114,6 +114,80 @@ TEST_F(HandRevealTest, TheWinningDiscardLiesBesideAWinnerOfThirteenButNotOfFourt
       EXPECT_EQ(Img(120).Left(), 500);
     }
   }
+}
+
+// Where the winning discard lies, from the last tile of the winner's hand
+// (slot 16, at 220 across): the left seat's 5 further left and a reveal tile
+// lower less 13, in front; the top seat's one tile on from its row, unmoved in
+// the order; the right seat's 5 further left and a tile higher plus 13, behind.
+TEST_F(HandRevealTest, TheWinningDiscardsPlaceBesideEachWinnerAtBothScales) {
+  struct Case {
+    float scale;
+    int winner;
+    double left, top, width, height;
+    int order;  // +1 in front of everything, -1 behind, 0 where it was
+  };
+  const Case cases[] = {
+      {1.0f, 1, 215, 142, 45, 35, 1},          {1.0f, 2, 225, 122, 36, 39, 0},
+      {1.0f, 3, 215, 138, 45, 35, -1},         {0.78125f, 1, 216.09375, 136.84375, 35, 27, 1},
+      {0.78125f, 2, 178.09375, 95, 28, 30, 0}, {0.78125f, 3, 216.09375, 143.15625, 35, 27, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "winner " << c.winner << " at " << c.scale);
+    Hands(13, 13, 13, c.scale);
+    mj::Winner = c.winner;
+    mj::LastTile = Wan(6);
+    mj::LastTileImage = 120;
+    Img(120).Move(500, 500, 20, 20);
+    const long z = ZOf(120);
+    RevealThirteen(kSouth);
+    RevealThirteen(kWest);
+    RevealThirteen(kNorth);
+    EXPECT_EQ(PictureOf(120), 36 * c.winner + 9 * 2 + 5);
+    EXPECT_DOUBLE_EQ(Img(120).Left(), c.left);
+    EXPECT_DOUBLE_EQ(Img(120).Top(), c.top);
+    EXPECT_DOUBLE_EQ(Img(120).Width(), c.width);
+    EXPECT_DOUBLE_EQ(Img(120).Height(), c.height);
+    const auto& list = form->Pic1.ZList();
+    if (c.order > 0) {
+      EXPECT_EQ(list.back(), &Img(120));
+    }
+    if (c.order < 0) {
+      EXPECT_EQ(list.front(), &Img(120));
+    }
+    if (c.order == 0) {
+      EXPECT_EQ(ZOf(120), z);
+    }
+  }
+}
+
+// A seated player's own hand turns face up where it stands; a spectator's
+// followed hand is sorted and laid at the reveal size.
+TEST_F(HandRevealTest, TheOwnHandTurnsFaceUpInPlaceAndTheFollowedHandIsSorted) {
+  for (bool watch : {false, true})
+    for (float scale : {1.0f, 0.78125f}) {
+      SCOPED_TRACE(testing::Message() << (watch ? "watch" : "player") << " at " << scale);
+      Hands(13, 13, 13, scale);
+      mj::WatchMode = watch ? -1 : 0;
+      mj::SeatRec& own = mj::SeatRecord[0];
+      const int codes[3] = {Wan(3), Tong(1), Wan(1)};
+      for (int k = 0; k < 3; ++k) own.Slot[4 + k].tile = codes[k];
+      RevealThirteen(kSouth);
+      RevealThirteen(kWest);
+      RevealThirteen(kNorth);
+      const int sorted[3] = {Tong(1), Wan(1), Wan(3)};
+      for (int k = 0; k < 3; ++k) {
+        const plat::Image& img = Img(own.Slot[4 + k].image);
+        EXPECT_EQ(own.Slot[4 + k].tile, watch ? sorted[k] : codes[k]) << k;
+        EXPECT_DOUBLE_EQ(img.Width(), scale == 1.0f ? 48 : 38) << k;
+        EXPECT_DOUBLE_EQ(img.Height(), watch ? (scale == 1.0f ? 60 : 47) : (scale == 1.0f ? 78 : 61)) << k;
+        if (!watch) {
+          EXPECT_EQ(PictureOf(own.Slot[4 + k].image),
+                    mj::TilePictureIndex(0, mj::SuitBit(codes[k]), mj::Rank(codes[k])))
+              << "the own lying face, in place";
+        }
+      }
+    }
 }
 
 }  // namespace

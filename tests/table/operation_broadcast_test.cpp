@@ -248,8 +248,8 @@ TEST_F(OperationBroadcastTest, AOneTileGangJoinsTheSeatsPengOrStaysWhereItLies) 
   EXPECT_EQ(mj::LastTileImage, 90);
   EXPECT_EQ(mj::LastTile, Tiao(3));
   EXPECT_EQ(PictureOf(90), Face(2, Tiao(3)));
-  EXPECT_DOUBLE_EQ(Img(90).Left(), top.HandX - 3 * mj::UnitSizeX[2]);
-  EXPECT_DOUBLE_EQ(Img(90).Top(), top.HandY - 18);
+  EXPECT_DOUBLE_EQ(Img(90).Left(), 740);  // raised over the peng's middle tile
+  EXPECT_DOUBLE_EQ(Img(90).Top(), 104);
   EXPECT_TRUE(Img(90).Visible());
   // A red dragon with no peng: made visible where it lies, kept in slot 0.
   top.Slot[top.FirstConcealed + top.ConcealedCount] = {mj::kSlotConcealed, 0, 91};

@@ -21,8 +21,10 @@ namespace {
 using testsupport::Four;
 using testsupport::kEast;
 using testsupport::kNorth;
+using testsupport::kSeatCode;
 using testsupport::kSouth;
 using testsupport::kWest;
+using testsupport::Three;
 using testsupport::Tiao;
 using testsupport::Tong;
 using testsupport::Wan;
@@ -238,7 +240,6 @@ TEST_F(TableStateTest, AClaimRightAfterTheRebuildTakesTheLastPileTileInBothModes
       {0.78125f, true, 8, 1, 111.375, 204.875, 36 + 19, 587, 328},
       {0.78125f, true, 4, 2, 550, 95, 72 + 20, 587, 328},
   };
-  const int code[4] = {kEast, kSouth, kWest, kNorth};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.watch ? "watch " : "player ") << c.op << " by " << c.r << " at " << c.scale);
     Prepare(c.scale);
@@ -246,15 +247,12 @@ TEST_F(TableStateTest, AClaimRightAfterTheRebuildTakesTheLastPileTileInBothModes
     mj::WatchMode = c.watch ? -1 : 0;
     SendConsistentGroup();
     ASSERT_EQ(mj::LastTileImage, 108);
-    mj::MeldTiles tiles;
-    tiles[0] = c.op == 8 ? Wan(2) : Wan(1);
-    tiles[1] = Wan(2);
-    tiles[2] = c.op == 8 ? Wan(2) : Wan(3);
+    const mj::MeldTiles tiles = c.op == 8 ? Three(Wan(2), Wan(2), Wan(2)) : Three(Wan(1), Wan(2), Wan(3));
     mj::DiscarderSeat = 3;
     if (c.watch)
-      mj::SideShowOperation(c.op, code[c.r], tiles);
+      mj::SideShowOperation(c.op, kSeatCode[c.r], tiles);
     else
-      mj::ApplyOperation(c.op, code[c.r], tiles, 0, 0);
+      mj::ApplyOperation(c.op, kSeatCode[c.r], tiles, 0, 0);
     const mj::SeatRec& claimer = mj::SeatRecord[c.r];
     ASSERT_EQ(claimer.MeldEnd, 7) << "the meld was laid";
     EXPECT_EQ(claimer.Slot[4].image, 108) << "the meld holds the claimed tile";
@@ -269,9 +267,7 @@ TEST_F(TableStateTest, AClaimRightAfterTheRebuildTakesTheLastPileTileInBothModes
       mj::ShowDiscardAI(kNorth, Tiao(7), 0);
     } else {
       mj::ShowDiscard(kNorth, Tiao(7));
-      plat::FixedArray<plat::Int16, 0, 3> drawn;
-      drawn[3] = Wan(9);
-      mj::DrawTiles(kEast, 1, drawn);
+      mj::DrawTiles(kEast, 1, Four(0, 0, 0, Wan(9)));
     }
     const int next = mj::RightDiscardImages[1];
     EXPECT_NE(next, 108);
@@ -342,6 +338,203 @@ TEST_F(TableStateTest, SetAsideTilesAndMeldsByTheirRules) {
       EXPECT_EQ(Img(110).Left(), own.HandX + 45 - 2) << "beside the hand's origin, a lying width on";
     }
   }
+}
+
+// One side or top seat rebuilt alone: two red dragons and a wild tile set
+// aside, a peng of 1万 and a gang of 2万 (its fourth over its second tile),
+// four concealed tiles. Images come from the wall head at 110 in that order.
+class RebuiltSeatTest : public TableStateTest {
+ protected:
+  void Rebuild(int r, float scale, bool secondWild = false) {
+    Prepare(scale);
+    before = Order();
+    const int code[4] = {kEast, kSouth, kWest, kNorth};
+    std::vector<int> exposed = {kRed, Wan(1), kRed, Tiao(9), Wan(2), Wan(1), Wan(2), Wan(1), Wan(2), Wan(2)};
+    if (secondWild) exposed.insert(exposed.begin() + 4, Tiao(9));
+    for (int k = 0; k <= 3; ++k) {
+      if (k == r)
+        Send({code[k], Join(Exposed(exposed), Concealed(4)), 0, 60});
+      else
+        Send({code[k], {}, 0, 60});
+    }
+  }
+  std::vector<int> Order() const {
+    std::vector<int> out;
+    for (const plat::Control* c : form->Pic1.ZList())
+      for (int i = 0; i <= 135; ++i)
+        if (c == &form->MJ_Image[i]) out.push_back(i);
+    return out;
+  }
+  std::vector<int> before;
+};
+
+TEST_F(RebuiltSeatTest, TheOtherSeatsSetAsideMeldAndConcealedPlacesAtBothScales) {
+  struct Pt {
+    double x, y;
+  };
+  struct Case {
+    float scale;
+    int r;
+    double w, h;  // lying tiles
+    Pt red0, red1, wild0;
+    Pt meld[6];  // slots 2..7
+    Pt gangTop;
+    Pt concealed[4];  // slots 10..13
+    double standW, standH;
+  };
+  const Case cases[] = {
+      {1.0f,
+       1,
+       45,
+       35,
+       {163, 192},
+       {163, 174},
+       {158, 210},
+       {{153, 228}, {148, 246}, {143, 264}, {138, 282}, {133, 300}, {128, 318}},
+       {133, 283},
+       {{113, 367}, {108, 384.5}, {103, 402}, {98, 419.5}},
+       35,
+       66},
+      {1.0f,
+       2,
+       34,
+       40,
+       {842, 122},
+       {842, 104},
+       {808, 122},
+       {{774, 122}, {740, 122}, {706, 122}, {672, 122}, {638, 122}, {604, 122}},
+       {638, 105},
+       {{482, 122}, {446, 122}, {410, 122}, {374, 122}},
+       36,
+       50},
+      {1.0f,
+       3,
+       45,
+       35,
+       {932, 560},
+       {932, 542},
+       {927, 542},
+       {{922, 524}, {917, 506}, {912, 488}, {907, 470}, {902, 452}, {897, 434}},
+       {902, 435},
+       {{887, 367.5}, {882, 350}, {877, 332.5}, {872, 315}},
+       35,
+       66},
+      {0.78125f,
+       1,
+       35,
+       27,
+       {127, 150},
+       {127, 132},
+       {122, 160},
+       {{117, 170}, {112, 180}, {107, 190}, {102, 200}, {97, 210}, {92, 220}},
+       {97, 193},
+       {{77, 285}, {72, 298.5}, {67, 312}, {62, 325.5}},
+       27,
+       52},
+      {0.78125f,
+       2,
+       27,
+       31,
+       {658, 95},
+       {658, 77},
+       {631, 95},
+       {{604, 95}, {577, 95}, {550, 95}, {523, 95}, {496, 95}, {469, 95}},
+       {496, 78},
+       {{378, 95}, {350, 95}, {322, 95}, {294, 95}},
+       28,
+       39},
+      {0.78125f,
+       3,
+       35,
+       27,
+       {726, 438},
+       {726, 420},
+       {721, 428},
+       {{716, 418}, {711, 408}, {706, 398}, {701, 388}, {696, 378}, {691, 368}},
+       {696, 361},
+       {{681, 289.5}, {676, 276}, {671, 262.5}, {666, 249}},
+       27,
+       52},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seat " << c.r << " at " << c.scale);
+    Rebuild(c.r, c.scale);
+    const mj::SeatRec& rec = mj::SeatRecord[c.r];
+    auto expectAt = [&](int image, Pt at, double w, double h, int picture, const std::string& what) {
+      SCOPED_TRACE(what);
+      EXPECT_DOUBLE_EQ(Img(image).Left(), at.x);
+      EXPECT_DOUBLE_EQ(Img(image).Top(), at.y);
+      EXPECT_DOUBLE_EQ(Img(image).Width(), w);
+      EXPECT_DOUBLE_EQ(Img(image).Height(), h);
+      EXPECT_EQ(PictureOf(image), picture);
+      EXPECT_TRUE(Img(image).Visible());
+    };
+    const int set = 36 * c.r;
+    ASSERT_EQ(rec.RedDragonSetAside, 2);
+    ASSERT_EQ(rec.WildSetAside, 1);
+    expectAt(mj::SetAsideImages(c.r, 0), c.red0, c.w, c.h, set + 4, "first red dragon");
+    expectAt(mj::SetAsideImages(c.r, 1), c.red1, c.w, c.h, set + 4, "second red dragon");
+    expectAt(mj::SetAsideImages(c.r, 4), c.wild0, c.w, c.h, set + 17, "wild tile");
+    EXPECT_EQ(mj::SetAsideImages(c.r, 0), 110);
+    EXPECT_EQ(mj::SetAsideImages(c.r, 4), 112);
+    ASSERT_EQ(rec.MeldEnd, 10);
+    ASSERT_EQ(rec.FirstConcealed, 10);
+    for (int q = 2; q <= 7; ++q)
+      expectAt(rec.Slot[q].image, c.meld[q - 2], c.w, c.h, set + 18 + (q <= 4 ? 0 : 1),
+               "meld slot " + std::to_string(q));
+    expectAt(119, c.gangTop, c.w, c.h, set + 19, "the gang's fourth tile");
+    for (int s = 10; s <= 13; ++s)
+      expectAt(rec.Slot[s].image, c.concealed[s - 10], c.standW, c.standH, set + 7,
+               "concealed slot " + std::to_string(s));
+  }
+}
+
+// The side seats' overlapping tiles, back to front: the left seat's first
+// red dragon and first wild tile go under everything, its second red dragon,
+// melds and concealed tiles over it in that order, its second wild tile on
+// top; the right seat's concealed tiles and melds under everything (the last
+// concealed tile lowest), its wild tiles and then red dragons on top; the top
+// seat's set-aside tiles come to the front and its melds and concealed tiles
+// keep the order they had.
+TEST_F(RebuiltSeatTest, TheSeatsTilesStackByTheirSeat) {
+  for (int r = 1; r <= 3; ++r) {
+    SCOPED_TRACE(r);
+    Rebuild(r, 1.0f, true);
+    // Images: reds 110, 111; wilds 112, 113; melds 114..119 and the gang's
+    // fourth 120; concealed 121..124.
+    std::vector<int> front, back;
+    if (r == 1) {
+      back = {112, 110};
+      front = {111, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 113};
+    } else if (r == 2) {
+      front = {110, 111, 112, 113, 120};
+    } else {
+      back = {124, 123, 122, 121, 119, 118, 117, 116, 115, 114};
+      front = {120, 112, 113, 110, 111};
+    }
+    std::vector<int> expected = back;
+    const std::set<int> moved = [&] {
+      std::set<int> m(front.begin(), front.end());
+      m.insert(back.begin(), back.end());
+      return m;
+    }();
+    for (int i : before)
+      if (!moved.count(i)) expected.push_back(i);
+    expected.insert(expected.end(), front.begin(), front.end());
+    EXPECT_EQ(Order(), expected);
+  }
+}
+
+// Beyond the tiles drawn from the wall head, the rebuild hands out those
+// drawn from the tail in the order the replacement draws took them: both
+// tiles of the tail stack, upper first, then the stack before it.
+TEST_F(TableStateTest, ImagesBeyondTheHeadsDrawsComeFromTheTailInDrawingOrder) {
+  Prepare();
+  // Two drawn from the head (110, 111), five from the tail (from 108).
+  Send({kEast, Concealed(7), 0, 2, 130});
+  for (int seat : {kSouth, kWest, kNorth}) Send({seat, {}, 0, 2, 130});
+  const int expected[7] = {110, 111, 108, 109, 106, 107, 104};
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(mj::SeatRecord[0].Slot[4 + k].image, expected[k]) << k;
 }
 
 TEST_F(TableStateTest, AChiEndingOnAThreeBesideAPengOfThreesStacksTheFourthThreeAsAGang) {

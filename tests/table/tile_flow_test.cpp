@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "connection/frame_codec.h"
 #include "data/player_info.h"
+#include "data/send_queue.h"
 #include "data/sound_options.h"
 #include "platform/event_loop.h"
 #include "support/tile_flow_fixture.h"

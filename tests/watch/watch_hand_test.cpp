@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "connection/frame_codec.h"
 #include "data/hand_results.h"
 #include "data/message_codes.h"
+#include "data/send_queue.h"
 #include "watch/watch_fixture.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "connection/frame_codec.h"
 #include "connection/tile_flow_msg.h"
 #include "data/claim_state.h"
 #include "data/player_info.h"
 #include "data/scheduler_channels.h"
 #include "data/scheduler_state.h"
+#include "data/send_queue.h"
 #include "data/sound_options.h"
 #include "platform/sound.h"
 #include "support/tile_flow_fixture.h"

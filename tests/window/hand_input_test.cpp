@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "connection/frame_codec.h"
 #include "data/scheduler_channels.h"
+#include "data/send_queue.h"
 #include "support/tile_flow_fixture.h"
 #include "table/hand_sort.h"
 

@@ -11,6 +11,7 @@
 #include "data/login_state.h"
 #include "data/scheduler_channels.h"
 #include "data/seating_state.h"
+#include "data/send_queue.h"
 #include "data/startup_state.h"
 #include "platform/window_messages.h"
 #include "settlement/hand_totals.h"

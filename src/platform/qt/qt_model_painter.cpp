@@ -20,7 +20,7 @@ void PaintImage(QPainter& p, const plat::Image& im, const QRectF& r) {
   if (im.Stretch()) {
     const bool scaled = std::abs(r.width() - img->width()) > 1e-6 || std::abs(r.height() - img->height()) > 1e-6;
     p.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
-    p.drawImage(r, *img);
+    DrawImageHere(p, r, *img, QRectF(img->rect()));
     return;
   }
   // Natural size; a control made smaller than its picture shows the top-left part.
@@ -28,7 +28,7 @@ void PaintImage(QPainter& p, const plat::Image& im, const QRectF& r) {
   const double h = std::min<double>(img->height(), r.height());
   if (w <= 0 || h <= 0) return;
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  p.drawImage(QRectF(r.topLeft(), QSizeF(w, h)), *img, QRectF(0, 0, w, h));
+  DrawImageHere(p, QRectF(r.topLeft(), QSizeF(w, h)), *img, QRectF(0, 0, w, h));
 }
 
 void PaintLabel(QPainter& p, const plat::Label& l, const QRectF& r) {

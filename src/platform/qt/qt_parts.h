@@ -4,6 +4,7 @@
 class QImage;
 class QPainter;
 class QPointF;
+class QRectF;
 
 namespace plat {
 class Picture;
@@ -24,5 +25,11 @@ const QImage* ImageOf(const plat::Picture* p);
 // corner at `at`. A composed picture that has not been made is painted from
 // its pieces and stays unmade.
 void DrawPicture(QPainter& p, QPointF at, const plat::Picture* picture);
+// QPainter::drawImage(target, image, source) on this thread alone. Qt's raster
+// engine hands an image of more than about a hundred rows to its thread pool
+// in pieces, which starts a thread per processor for a single repaint; drawn
+// through clips of a few rows at a time, each piece stays below that size and
+// the pixels are the same.
+void DrawImageHere(QPainter& p, const QRectF& target, const QImage& image, const QRectF& source);
 
 }  // namespace plat::qtb

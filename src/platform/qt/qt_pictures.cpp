@@ -179,8 +179,8 @@ class ComposedPicture : public QtPicture {
     for (const PicturePiece& piece : pieces_) {
       const QImage* img = ImageOf(piece.picture.get());
       if (!img || piece.sw <= 0 || piece.sh <= 0 || piece.dw <= 0 || piece.dh <= 0) continue;
-      p.drawImage(QRectF(at.x() + piece.dx, at.y() + piece.dy, piece.dw, piece.dh), *img,
-                  QRectF(piece.sx, piece.sy, piece.sw, piece.sh));
+      DrawImageHere(p, QRectF(at.x() + piece.dx, at.y() + piece.dy, piece.dw, piece.dh), *img,
+                    QRectF(piece.sx, piece.sy, piece.sw, piece.sh));
     }
     p.restore();
   }
@@ -198,11 +198,12 @@ class ComposedPicture : public QtPicture {
     canvas.fill(Qt::transparent);
     QPainter p(&canvas);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (const QImage* img = ImageOf(under_.get())) p.drawImage(0, 0, *img);
+    if (const QImage* img = ImageOf(under_.get())) DrawImageHere(p, QRectF(img->rect()), *img, QRectF(img->rect()));
     for (const PicturePiece& piece : pieces_) {
       const QImage* img = ImageOf(piece.picture.get());
       if (!img || piece.sw <= 0 || piece.sh <= 0 || piece.dw <= 0 || piece.dh <= 0) continue;
-      p.drawImage(QRect(piece.dx, piece.dy, piece.dw, piece.dh), *img, QRect(piece.sx, piece.sy, piece.sw, piece.sh));
+      DrawImageHere(p, QRectF(piece.dx, piece.dy, piece.dw, piece.dh), *img,
+                    QRectF(piece.sx, piece.sy, piece.sw, piece.sh));
     }
     p.end();
     // What it was made of is no longer needed.
@@ -275,6 +276,25 @@ const QImage* ImageOf(const Picture* p) {
   return q ? &q->Image() : nullptr;
 }
 
+void DrawImageHere(QPainter& p, const QRectF& target, const QImage& image, const QRectF& source) {
+  // The engine splits a draw of 96 spans or more; a clipped region can give a
+  // row two spans, so bands of 32 rows stay below that.
+  constexpr int kBand = 32;
+  QRect rows = p.transform().mapRect(target).toAlignedRect();
+  if (p.hasClipping()) rows &= p.transform().mapRect(p.clipBoundingRect()).toAlignedRect();
+  if (rows.height() < 3 * kBand) {
+    if (!rows.isEmpty()) p.drawImage(target, image, source);
+    return;
+  }
+  const QTransform toLogical = p.transform().inverted();
+  for (int y = rows.top(); y <= rows.bottom(); y += kBand) {
+    p.save();
+    p.setClipRect(toLogical.mapRect(QRectF(rows.left(), y, rows.width(), kBand)), Qt::IntersectClip);
+    p.drawImage(target, image, source);
+    p.restore();
+  }
+}
+
 void DrawPicture(QPainter& p, QPointF at, const Picture* picture) {
   if (auto* composed = dynamic_cast<const ComposedPicture*>(picture); composed && !composed->Decoded()) {
     composed->PaintPieces(p, at);
@@ -283,7 +303,7 @@ void DrawPicture(QPainter& p, QPointF at, const Picture* picture) {
   const QImage* img = ImageOf(picture);
   if (!img || img->isNull()) return;
   p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  p.drawImage(at, *img);
+  DrawImageHere(p, QRectF(at, img->size()), *img, QRectF(img->rect()));
 }
 
 bool PictureDecoded(const Picture* p) {

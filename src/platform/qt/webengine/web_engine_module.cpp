@@ -1,6 +1,16 @@
 // The web views' browser engine: one QWebEngineView per view, loaded only
 // with http and https addresses, with no context menu, no pop-up windows and
 // no downloads. Built as its own shared object, loaded on the first page.
+//
+// The pages are drawn in software. The engine's graphics would otherwise need
+// an OpenGL context shared with every window, which Qt makes only when told
+// before the application exists: that would load the GL driver and start its
+// threads at every start-up, page or not. A banner and the shuffle page need
+// no GPU.
+#include <QByteArray>
+#include <QLoggingCategory>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -16,6 +26,27 @@
 namespace {
 
 using plat::qtb::DispatchFn;
+
+// The engine's start-up report reads the shared OpenGL context, which a
+// software-drawn engine does not have: it would dereference null. So that
+// category stays off whatever the logging rules say; the others keep the
+// filter that was installed before.
+QLoggingCategory::CategoryFilter previousFilter = nullptr;
+void QuietEngineContextReport(QLoggingCategory* category) {
+  if (previousFilter) previousFilter(category);
+  if (qstrncmp(category->categoryName(), "qt.webenginecontext", 19) == 0) {
+    for (QtMsgType type : {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg}) category->setEnabled(type, false);
+  }
+}
+
+void UseSoftwareGraphics() {
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  // The engine's own compositor in software too: otherwise its GPU thread
+  // still loads the GL driver (llvmpipe without a GPU) for its first page.
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (!flags.contains("--disable-gpu")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --disable-gpu").trimmed());
+  previousFilter = QLoggingCategory::installFilter(QuietEngineContextReport);
+}
 
 bool Loadable(const QUrl& url) { return url.scheme() == "http" || url.scheme() == "https"; }
 
@@ -74,6 +105,7 @@ class QtWebPage : public plat::WebPage {
 class QtWebEngine : public plat::WebEngine {
  public:
   explicit QtWebEngine(DispatchFn dispatch) : dispatch_(dispatch) {
+    UseSoftwareGraphics();
     // An off-the-record profile: nothing of the pages is kept on disk.
     profile_ = new QWebEngineProfile();
     QObject::connect(profile_, &QWebEngineProfile::downloadRequested,
