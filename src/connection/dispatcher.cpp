@@ -29,6 +29,7 @@
 #include "table/table_geometry.h"
 #include "table/table_model.h"
 #include "window/main_form.h"
+#include "window/system_lines.h"
 
 namespace mj {
 
@@ -39,13 +40,6 @@ constexpr int kBannerEnd = 115;  // last byte of the banner address
 constexpr int kNoticeAt = 16;
 constexpr int kNoticeEnd = 215;  // last byte of the notice text
 constexpr int kReconnectOkAt = 15;
-
-void ShowTicker(TableWindow& form, const std::string& line0, const std::string& line1 = {}) {
-  form.Sysmsg[0].Clear();
-  if (form.Sysmsg.Exists(1)) form.Sysmsg[1].Clear();
-  form.Sysmsg[0].AddItem(line0);
-  if (!line1.empty() && form.Sysmsg.Exists(1)) form.Sysmsg[1].AddItem(line1);
-}
 
 // Only web addresses are opened; anything else the server names is ignored.
 bool IsWebAddress(const std::string& url) {
@@ -74,9 +68,9 @@ void OpenBanner(TableWindow& form) {
   }
 }
 
-[[noreturn]] void LeaveRefused(TableWindow& form, const std::string& line) {
+[[noreturn]] void LeaveRefused(const std::string& line) {
   NotifyLobby(GAME_CONNECTING);
-  ShowTicker(form, line);
+  ShowSystemLines(line);
   RestoreLobbyWindow();
   plat::EndProcess();
 }
@@ -100,14 +94,14 @@ void HandleLoginResult(InfoRecord& in) {
     case 1:
       ServerLinkUp = -1;
       NotifyLobby(GAME_CONNECTED);
-      ShowTicker(form, "连接服务器成功！", "欢迎进入Velmora麻将 " + WelcomeSiteAddress);
+      ShowSystemLines("连接服务器成功！", "欢迎进入Velmora麻将 " + WelcomeSiteAddress);
       ReplyLimit = FastMode ? 0 : in.value[1] & 15;
       AutoBossLimit = 2;
       g_bCanRecon = -1;
       OpenBanner(form);
       break;
-    case 2: LeaveRefused(form, "启动游戏失败，请重新在大厅就座后进入游戏！");
-    default: LeaveRefused(form, "验证错误，请重新登陆游戏！");
+    case 2: LeaveRefused("启动游戏失败，请重新在大厅就座后进入游戏！");
+    default: LeaveRefused("验证错误，请重新登陆游戏！");
   }
 }
 
@@ -136,11 +130,10 @@ void HandleNotice() {
 }
 
 void HandleReconnectResult() {
-  TableWindow& form = *MainForm;
   if (Msg[kReconnectOkAt] == 1) {
     ServerLinkUp = -1;
     Reconnected = -1;
-    ShowTicker(form, "正在重连服务器，请等待...！");
+    ShowSystemLines("正在重连服务器，请等待...！");
     SendOn = -1;  // the frames queued while the link was down go out
     if (PluginRuns()) PropRecState(3, true, 0);
     return;

@@ -24,6 +24,7 @@
 #include "table/table_model.h"
 #include "window/main_form.h"
 #include "window/start_button.h"
+#include "window/system_lines.h"
 #include "window/table_layout.h"
 
 namespace mj {
@@ -79,15 +80,6 @@ constexpr int kLargestWord = 32767;  // the cells are 16-bit
 // The item's value byte: 0..128 as they are, 129..255 as -127..-1.
 int ItemValue(int b) { return b <= 128 ? b : b - 256; }
 
-void ShowTicker(TableWindow& form, const std::string& line0, const std::string& line1) {
-  form.Sysmsg[0].Clear();
-  form.Sysmsg[0].AddItem(line0);
-  if (form.Sysmsg.Exists(1)) {
-    form.Sysmsg[1].Clear();
-    form.Sysmsg[1].AddItem(line1);
-  }
-}
-
 // The reply clock and the continue clock share Countdown: a reply clock left
 // running into the hand's end would tick the continue countdown twice a
 // second and could pass after the hand has ended.
@@ -104,7 +96,7 @@ void CloseHandWithoutResult(TableWindow& form) {
   InGame = 0;
   AwaitStartPress();
   NextHandPrepared = 0;
-  ShowTicker(form, kContinuePrompt, kContinueSoonLine);
+  ShowSystemLines(kContinuePrompt, kContinueSoonLine);
   if (!WatchMode) StartContinueCountdown(form, kContinueSeconds);
   HoldCode21 = 0;
 }

@@ -1,5 +1,6 @@
 #include "connection/leave_table.h"
 
+#include "connection/lobby_link.h"
 #include "connection/players_leaving_msg.h"
 #include "connection/proxy_connect.h"
 #include "connection/reconnect.h"
@@ -20,8 +21,11 @@
 #include "settlement/prop_plugin.h"
 #include "settlement/record_boards.h"
 #include "table/general_helpers.h"
+#include "table/table_geometry.h"
+#include "table/table_model.h"
 #include "window/main_form.h"
 #include "window/start_button.h"
+#include "window/system_lines.h"
 #include "window/table_layout.h"
 #include "window/talk_form.h"
 
@@ -89,6 +93,18 @@ void SendQuitTable() {
   ConnectIfPutOff();
 }
 
+void EmptyLeftTable() {
+  NextHandPrepared = 0;
+  ResetTable();
+  ResetTableState();
+  ClearTable();
+}
+
+void ShowLobbyWindow() {
+  if (MainForm) MainForm->SetWindowState(plat::kWindowMinimized);
+  RestoreLobbyWindow();
+}
+
 void ResetTable() {
   {
     LeaveGuard leaving;
@@ -99,8 +115,7 @@ void ResetTable() {
     StopReconnection();
     AnNiuPressed[kStartButton] = -1;  // counts as used until the next connect order
     StopScheduler(form);
-    form.Sysmsg[0].Clear();
-    if (form.Sysmsg.Exists(1)) form.Sysmsg[1].Clear();
+    ClearSystemLines();
     HoldCode21 = 0;
     HeldPlayerLeftFrames.clear();
 

@@ -17,6 +17,16 @@ void SendQuitTable();
 // that clear them run ResetTableState and ClearTable afterwards.
 void ResetTable();
 
+// The steps back to the lobby. Each caller keeps its own order of them:
+// leaving by the quit dialog or the start button empties the table first and
+// ends the process when there is no lobby window to go back to; a reconnection
+// given up and a silent server show the lobby first, then empty the table.
+// Empties the left table: the next hand unprepared, ResetTable, the hand's
+// table state and the table's pictures.
+void EmptyLeftTable();
+// Minimises the table window and brings the lobby window back.
+void ShowLobbyWindow();
+
 // True while a leave runs (SendQuitTable, ResetTable, or a lobby order that
 // runs both). Their waits handle events, so lobby orders can arrive meanwhile.
 bool LeavingTable();

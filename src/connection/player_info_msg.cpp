@@ -23,6 +23,7 @@
 #include "watch/watch_seating.h"
 #include "window/main_form.h"
 #include "window/start_button.h"
+#include "window/system_lines.h"
 #include "window/table_layout.h"
 
 namespace mj {
@@ -332,8 +333,7 @@ void HandlePlayerInfo(InfoRecord& in) {
 
     if (OtherPlayerCount == 3 && NextHandPrepared == 0 && !PropOwnsHandEnd()) {
       PrepareNextHand();
-      form.Sysmsg[0].Clear();
-      form.Sysmsg[0].AddItem("游戏将在15秒内开始");
+      ShowSystemLine("游戏将在15秒内开始");
     }
 
     WealthMultiple = Signed32(Msg, at::kWealthMultiple);

@@ -23,6 +23,7 @@
 #include "table/picture_resources.h"
 #include "window/main_form.h"
 #include "window/start_button.h"
+#include "window/system_lines.h"
 #include "window/table_layout.h"
 
 namespace mj {
@@ -60,17 +61,11 @@ void AddCoins(int v, double change) {
   Form().Cash[v].SetCaption(plat::NumberText(p.Coins) + "金币");
 }
 
-void SystemLine(TableWindow& form, const std::string& text) {
-  form.Sysmsg[0].Clear();
-  form.Sysmsg[0].AddItem(text);
-  if (form.Sysmsg.Exists(1)) form.Sysmsg[1].Clear();
-}
-
 void EmptySeat(TableWindow& form, int v) {
   NextHandPrepared = 0;
   OtherPlayerCount -= 1;
   ClearSeatDisplay(v);
-  SystemLine(form, PlayerInfo[v].Nickname + "退出了游戏 " + LocalClockText());
+  ShowSystemLines(PlayerInfo[v].Nickname + "退出了游戏 " + LocalClockText());
   ClearSeatRecords(v);
   if (PluginRuns()) PropClearUser(v);
   if (WealthMultiple != 0) {

@@ -12,6 +12,7 @@
 #include "platform/process.h"
 #include "platform/text.h"
 #include "window/main_form.h"
+#include "window/system_lines.h"
 
 namespace mj {
 
@@ -76,10 +77,7 @@ void OpenTunnel(int replyLength, plat::SocketControl& socket) {
   ProxyHandshakePending = false;
   if (!rest.empty()) StoreReceivedBytes(rest);
   NotifyLobby(GAME_CONNECTED);
-  if (MainForm) {
-    MainForm->Sysmsg[0].Clear();
-    MainForm->Sysmsg[0].AddItem("连接代理服务器成功！");
-  }
+  ShowSystemLine("连接代理服务器成功！");
   socket.SendData(ConnectFrame.data(), kFrameSize);
   OpeningConnection = false;
   if (MainForm) MainForm->TimerBong.SetEnabled(true);

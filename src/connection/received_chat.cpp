@@ -15,6 +15,7 @@
 #include "window/huifu_form.h"
 #include "window/main_form.h"
 #include "window/speak_box.h"
+#include "window/system_lines.h"
 #include "window/talk_form.h"
 
 namespace mj {
@@ -27,7 +28,6 @@ constexpr int kSeatNameEnd = 31;
 constexpr uint32_t kPropMarkers[] = {272, 260};
 constexpr int kKindSecondList = 1;
 constexpr int kKindFirstList = 2;
-constexpr std::size_t kTickerChars = 45;
 constexpr const char* kSaid = "说道： ";
 
 uint32_t PropFrameMarker() { return ReadBigEndian32(Msg, kMarkerAt); }
@@ -55,26 +55,6 @@ void ShowBalloon(int r, const std::string& phrase) {
   if (!box) return;
   box->Show();
   box->showMe(r, phrase, 210, 8, 4, 2000);
-}
-
-std::string LineText(const plat::ListBox& line) { return line.ListCount() > 0 ? line.List(0) : std::string(); }
-
-void SetLine(plat::ListBox& line, const std::string& text) {
-  line.Clear();
-  line.AddItem(text);
-}
-
-// Line 0 holds the previous entry, line 1 the newest.
-void AddToTicker(const std::string& text) {
-  plat::ListBox& line0 = MainForm->Sysmsg[0];
-  plat::ListBox& line1 = MainForm->Sysmsg[1];
-  const std::string previous = LineText(line1);
-  if (previous.empty()) {
-    SetLine(LineText(line0).empty() ? line0 : line1, text);
-  } else {
-    SetLine(line0, previous);
-    SetLine(line1, text);
-  }
 }
 
 }  // namespace
@@ -120,7 +100,7 @@ void HandleChatFrame() {
   line = FilterBannedWords(line);
 
   AddToChatLog(line);
-  if (MainForm) AddToTicker(plat::Left(line, kTickerChars));
+  ShiftInSystemLine(plat::Left(line, kSystemLineChars), FreeLine::kEmptyText);
 }
 
 }  // namespace mj

@@ -22,6 +22,7 @@
 #include "table/table_model.h"
 #include "window/main_form.h"
 #include "window/side_window.h"
+#include "window/system_lines.h"
 
 namespace mj {
 
@@ -51,13 +52,8 @@ void UnloadFrmReconnect() {
 
 // The table is left for the lobby, as after a lost game.
 void LeaveForLobby() {
-  TableWindow& form = *MainForm;
-  form.SetWindowState(plat::kWindowMinimized);
-  RestoreLobbyWindow();
-  NextHandPrepared = 0;
-  ResetTable();
-  ResetTableState();
-  ClearTable();
+  ShowLobbyWindow();
+  EmptyLeftTable();
 }
 
 }  // namespace
@@ -169,9 +165,7 @@ MessageFrame BuildReconnectFrame(const MessageFrame& login) {
 
 void ReconnectServer(const MessageFrame& login) {
   TableWindow& form = *MainForm;
-  form.Sysmsg[0].Clear();
-  if (form.Sysmsg.Exists(1)) form.Sysmsg[1].Clear();
-  form.Sysmsg[0].AddItem("正在重新连接服务器...");
+  ShowSystemLines("正在重新连接服务器...");
   ConnectFrame = BuildReconnectFrame(login);
   TunnelOpen = -1;
   form.Winsock1.Close();

@@ -32,6 +32,7 @@
 #include "window/main_form.h"
 #include "window/sound_engine.h"
 #include "window/start_button.h"
+#include "window/system_lines.h"
 #include "window/table_input.h"
 #include "window/table_layout.h"
 
@@ -99,17 +100,12 @@ void SendStep(TableWindow& form) {
   Cycle(SendTicks, 1);
 }
 
-void LeaveSilentTable(TableWindow& form) {
+void LeaveSilentTable() {
   if (!LobbyWindowExists()) plat::EndProcess();
-  form.Sysmsg[0].Clear();
-  form.Sysmsg[0].AddItem("已经与服务器断开连接，请重新入座！");
+  ShowSystemLine("已经与服务器断开连接，请重新入座！");
   if (PluginRuns()) ExitPropPlugin(0);
-  form.SetWindowState(plat::kWindowMinimized);
-  RestoreLobbyWindow();
-  NextHandPrepared = 0;
-  ResetTable();
-  ResetTableState();
-  ClearTable();
+  ShowLobbyWindow();
+  EmptyLeftTable();
 }
 
 // Hands the frame in Msg and info to the dispatcher.
@@ -129,7 +125,7 @@ bool ReceiveStep(TableWindow& form) {
     if (InGame) {
       ++SilentRuns;
       if (SilentRuns >= kSilentLimit) {
-        LeaveSilentTable(form);
+        LeaveSilentTable();
         SilentRuns = 0;
         return false;
       }
@@ -171,8 +167,7 @@ void ReportConnectFailure(TableWindow& form) {
   std::fprintf(stderr, "connect: cannot reach the game server at %s:%d\n", form.Winsock1.RemoteHost.c_str(),
                static_cast<int>(form.Winsock1.RemotePort));
   if (ReconnectionRunning()) return;
-  form.Sysmsg[0].Clear();
-  form.Sysmsg[0].AddItem("连接服务器失败！");
+  ShowSystemLine("连接服务器失败！");
 }
 
 // Looks at the socket each time it runs, so a connection that never comes

@@ -28,6 +28,7 @@
 #include "table/picture_resources.h"
 #include "window/main_form.h"
 #include "window/sound_engine.h"
+#include "window/system_lines.h"
 #include "window/table_layout.h"
 
 namespace mj {
@@ -261,8 +262,7 @@ void StartUp(const std::string& commandLine) {
   std::string password;
   ParseCommandLine(line, password);
 
-  form.Sysmsg[0].Clear();
-  form.Sysmsg[0].AddItem("正在连接服务器...");
+  ShowSystemLine("正在连接服务器...");
   form.TimerBong.SetEnabled(false);
   TunnelOpen = -1;
 

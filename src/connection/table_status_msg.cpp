@@ -27,6 +27,7 @@
 #include "table/table_model.h"
 #include "window/main_form.h"
 #include "window/start_button.h"
+#include "window/system_lines.h"
 
 namespace mj {
 
@@ -56,11 +57,6 @@ void SetFontSize(plat::Label& label, double points) {
 void ShowWealthSign(TableWindow& form, bool on) {
   form.Imgwealth.SetVisible(on);
   form.lbwealth.SetVisible(on);
-}
-
-void SystemLine(TableWindow& form, const std::string& text) {
-  form.Sysmsg[0].Clear();
-  if (!text.empty()) form.Sysmsg[0].AddItem(text);
 }
 
 // The plug-in shuts down after a leave, at once or, while it runs the end of
@@ -142,7 +138,7 @@ void PlayerLeft(InfoRecord& in) {
   if (!SeatRecord[left].name.empty()) {
     OtherPlayerCount -= 1;
     ClearSeatDisplay(left);
-    SystemLine(form, PlayerInfo[left].Nickname + "退出了游戏！ " + LocalClockText());
+    ShowSystemLine(PlayerInfo[left].Nickname + "退出了游戏！ " + LocalClockText());
     ClearSeatRecords(left);
   }
   if (!BossMode) {
@@ -209,7 +205,7 @@ void OwnCoinsOut(TableWindow& form) {
     NextHandPrepared = 0;
     OtherPlayerCount -= 1;
     ClearSeatDisplay(i);
-    form.Sysmsg[0].Clear();
+    ShowSystemLine({});
     ClearSeatRecords(i);
     if (PluginRuns()) PropClearUser(i);
     if (WealthMultiple != 0) {
@@ -234,7 +230,7 @@ void CoinsOut(InfoRecord& in) {
   ShufflePending = 0;
 
   const int out = kAllSeats - in.seatBit;
-  SystemLine(form, CoinsOutLine(out));
+  ShowSystemLine(CoinsOutLine(out));
   if (form.WindowState() != plat::kWindowMinimized) ShowScoreBoard();
   if ((out & SeatRecord[0].SeatCode) != 0) OwnCoinsOut(form);
 

@@ -6,7 +6,7 @@ plat::Int16 DrawFromHead;
 plat::Int16 MyTurn;
 plat::FixedArray<plat::Int16, 0, 135> RightDiscardImages;
 plat::Int16 RightDiscardCount;
-plat::FixedArray2<plat::Int16, 0, 3, 0, 7> SetAsideImages;
+plat::FixedArray2<plat::Int16, 0, 3, 0, 2 * kMostSetAside - 1> SetAsideImages;
 plat::Int16 LastTile;
 plat::Byte LastDiscardSeat;
 plat::Byte DiscarderSeat;

@@ -16,8 +16,11 @@ extern plat::Int16 MyTurn;
 // wall: a long hand can put more than 24 discards into one pile.
 extern plat::FixedArray<plat::Int16, 0, 135> RightDiscardImages;
 extern plat::Int16 RightDiscardCount;
-// Tile images a seat has set aside as one-tile gangs, by relative seat.
-extern plat::FixedArray2<plat::Int16, 0, 3, 0, 7> SetAsideImages;
+// Tile images a seat has set aside as one-tile gangs, by relative seat: the
+// red dragons at 0..3, the wild tiles from kWildSetAsideAt on.
+inline constexpr int kMostSetAside = 4;  // of one kind
+inline constexpr int kWildSetAsideAt = kMostSetAside;
+extern plat::FixedArray2<plat::Int16, 0, 3, 0, 2 * kMostSetAside - 1> SetAsideImages;
 
 // The last discard: its tile code, the relative seat whose pile receives it,
 // the relative seat that discarded it (where a claimed tile comes from) and

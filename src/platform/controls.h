@@ -20,6 +20,11 @@ struct Color {
   uint8_t r = 0, g = 0, b = 0;
   bool operator==(const Color&) const = default;
 };
+// A colour value as the design packs it: red in the low byte, blue in the
+// third; the high byte is ignored.
+inline Color ColorOfValue(uint32_t v) {
+  return {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8 & 0xFF), static_cast<uint8_t>(v >> 16 & 0xFF)};
+}
 
 struct Font {
   std::string face = "SimSun";

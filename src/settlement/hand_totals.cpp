@@ -23,6 +23,7 @@
 #include "window/main_form.h"
 #include "window/side_window.h"
 #include "window/start_button.h"
+#include "window/system_lines.h"
 #include "window/table_layout.h"
 
 namespace mj {
@@ -102,9 +103,7 @@ bool PropLineColour(const std::u32string& part, plat::Color& colour) {
     return false;
   }
   if (!(v >= 0 && v <= kMaxColour)) return false;
-  const auto c = static_cast<uint32_t>(v);
-  colour = plat::Color{static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
-                       static_cast<uint8_t>((c >> 16) & 0xFF)};
+  colour = plat::ColorOfValue(static_cast<uint32_t>(v));
   return true;
 }
 
@@ -114,17 +113,12 @@ void PropLines(int i) {
   if (PropScoreLines[i].empty()) return;
   plat::ListBox& list = Score().State[i];
   list.AddItem("");
-  const std::string all = PropScoreLines[i];
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t bar = all.find('|', start);
-    std::u32string part = plat::ToU32(all.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+  for (const std::string& line : SplitAtBars(PropScoreLines[i])) {
+    std::u32string part = plat::ToU32(line);
     plat::Color colour;
     if (PropLineColour(part, colour)) list.SetForeColor(colour);
     if (part.size() >= kColourChars) part.resize(part.size() - kColourChars);
     list.AddItem(plat::ToUtf8(part));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
   }
   list.AddItem("");
   HandFinal[i] += ChestGold[i];
@@ -160,15 +154,10 @@ void ShowBoard() {
 
 void PromptAndCountdown() {
   TableWindow& form = *MainForm;
-  form.Sysmsg[0].Clear();
-  form.Sysmsg[0].AddItem(kContinuePrompt);
+  ShowSystemLines(kContinuePrompt, kContinueSoonLine);
   AwaitStartPress();
   InGame = 0;
   NextHandPrepared = 0;
-  if (form.Sysmsg.Exists(1)) {
-    form.Sysmsg[1].Clear();
-    form.Sysmsg[1].AddItem(kContinueSoonLine);
-  }
   HoldCode21 = 0;
   if (WatchMode) return;
   StartContinueCountdown(form, FastMode ? kFastContinueSeconds : kContinueSeconds);

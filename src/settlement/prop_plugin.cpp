@@ -25,6 +25,7 @@
 #include "table/general_helpers.h"
 #include "table/picture_resources.h"
 #include "window/main_form.h"
+#include "window/system_lines.h"
 #include "window/table_input.h"
 #include "window/talk_form.h"
 
@@ -37,7 +38,6 @@ constexpr const char* kCompanionFiles[] = {"DIZEDA.so", "Ormwick.so"};
 constexpr int kLastChest = 14;
 constexpr int kBankPicture = 450;
 constexpr int kBankHoverPicture = 451;
-constexpr int kTickerChars = 45;
 // How long a hand waits for the plug-in's score information once announced.
 constexpr long long kScoreWaitMs = 10000;
 
@@ -383,22 +383,7 @@ bool RunPropSchedulerSteps() {
 
 void AddPropMessage(const std::string& text) {
   AddToChatLog(text);
-  if (!MainForm) return;
-  const std::string line = plat::Left(text, kTickerChars);
-  auto& ticker = MainForm->Sysmsg;
-  plat::ListBox& first = ticker[0];
-  plat::ListBox& second = ticker[1];
-  if (second.ListCount() == 0) {
-    plat::ListBox& target = first.ListCount() == 0 ? first : second;
-    target.Clear();
-    target.AddItem(line);
-  } else {
-    const std::string moved = second.List(0);
-    first.Clear();
-    first.AddItem(moved);
-    second.Clear();
-    second.AddItem(line);
-  }
+  ShiftInSystemLine(plat::Left(text, kSystemLineChars), FreeLine::kNoEntry);
 }
 
 void ShowPropTip(const std::string& text, const std::vector<int32_t>& geometry, const std::array<int32_t, 5>& params) {
@@ -409,9 +394,7 @@ void ShowPropTip(const std::string& text, const std::vector<int32_t>& geometry, 
   plat::Font font = tip->Font();
   if (params[2] > 0) font.points = params[2];
   tip->SetFont(font);
-  const uint32_t colour = static_cast<uint32_t>(params[3]);
-  tip->SetForeColor({static_cast<uint8_t>(colour & 0xFF), static_cast<uint8_t>(colour >> 8 & 0xFF),
-                     static_cast<uint8_t>(colour >> 16 & 0xFF)});
+  tip->SetForeColor(plat::ColorOfValue(static_cast<uint32_t>(params[3])));
   tip->SetAlignment(params[4] >= 0 && params[4] <= 2 ? params[4] : 0);
   tip->SetCaption(text);
   tip->SetVisible(true);

@@ -12,6 +12,7 @@
 #include "settlement/prop_plugin_for_tests.h"
 #include "table/general_helpers.h"
 #include "window/main_form.h"
+#include "window/system_lines.h"
 #include "window/talk_form.h"
 
 namespace mj {
@@ -59,39 +60,9 @@ void LayOutChest(int idx, int place, bool clickable) {
   chest->ZOrder(0);
 }
 
-std::vector<std::string> SplitParts(const std::string& text) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t bar = text.find('|', start);
-    parts.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) return parts;
-    start = bar + 1;
-  }
-}
-
 void Join(std::string& text, const std::string& line) {
   if (!text.empty()) text += kLineBreak;
   text += line;
-}
-
-// The whole result as one entry of the two-line system list, shifted in as
-// the plug-in's own lines are, but not cut.
-void TickerEntry(const std::string& text) {
-  if (!MainForm) return;
-  plat::ListBox& first = MainForm->Sysmsg[0];
-  plat::ListBox& second = MainForm->Sysmsg[1];
-  if (second.ListCount() == 0) {
-    plat::ListBox& target = first.ListCount() == 0 ? first : second;
-    target.Clear();
-    target.AddItem(text);
-  } else {
-    const std::string moved = second.List(0);
-    first.Clear();
-    first.AddItem(moved);
-    second.Clear();
-    second.AddItem(text);
-  }
 }
 
 void ShowLabel(double left, double top, double width, double height, plat::Color colour) {
@@ -314,7 +285,7 @@ void ShowBaoResult(int step) {
         largestGold = std::max(largestGold, ChestGold[i]);
       }
       if (!ChestText(1, i).empty()) {
-        for (const std::string& part : SplitParts(ChestText(1, i))) {
+        for (const std::string& part : SplitAtBars(ChestText(1, i))) {
           lines += 1;
           longestPart = std::max(longestPart, GbkLength(part));
         }
@@ -349,13 +320,14 @@ void ShowBaoResult(int step) {
         firstGold = false;
       }
       if (!ChestText(1, i).empty()) {
-        for (const std::string& part : SplitParts(ChestText(1, i))) {
+        for (const std::string& part : SplitAtBars(ChestText(1, i))) {
           Join(text, part);
           AddToChatLog(part);
         }
       }
     }
-    TickerEntry(text);
+    // The whole result as one entry, shifted in as the plug-in's own lines are, but not cut.
+    ShiftInSystemLine(text, FreeLine::kNoEntry);
     ChestStep.Fill(0.0f);
     ChestShown.Fill(0.0);
   }

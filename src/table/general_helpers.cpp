@@ -30,6 +30,17 @@ void WaitSeconds(float seconds) {
   }
 }
 
+std::vector<std::string> SplitAtBars(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t bar = text.find('|', start);
+    parts.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) return parts;
+    start = bar + 1;
+  }
+}
+
 bool IsNarrowChar(const std::string& character) {
   const std::u32string s = plat::ToU32(character);
   if (s.empty()) plat::RaiseInvalidCall("IsNarrowChar of an empty text");

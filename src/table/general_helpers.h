@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/controls.h"
 
@@ -18,6 +19,9 @@ void WaitSeconds(float seconds);
 // Adds text to the list as lines of about `width` columns (a narrow character
 // counts 1, a wide one 2), each line starting with one blank.
 void AddWrappedText(plat::ListBox& list, const std::string& text, int width);
+// The parts of a text between its "|" marks, in order: the whole text when it
+// has none, an empty part beside a mark at either end or between two marks.
+std::vector<std::string> SplitAtBars(const std::string& text);
 // True when the system code page writes the (first) character in one byte.
 bool IsNarrowChar(const std::string& character);
 // The text right-aligned in a field of `width` characters.

@@ -315,14 +315,7 @@ void RestackHand(int s, int op) {
   if (s != 1 && s != 3) return;
   for (int k = rec.FirstConcealed; k <= rec.FirstConcealed + rec.ConcealedCount - 1; ++k)
     ImageOf(rec.Slot[k].image).ZOrder(s == 1 ? 0 : 1);
-  if (s != 1 || op != OP_HUITOU_GANG) return;
-  // The left seat's set-aside tiles lean over each other.
-  if (rec.Slot[1].image >= 0) ImageOf(rec.Slot[1].image).ZOrder(1);
-  for (int i = 1; i <= rec.WildSetAside - 1; ++i) ImageOf(SetAsideImages(1, i + 4)).ZOrder(0);
-  if (rec.Slot[0].image >= 0) {
-    for (int i = 0; i <= rec.RedDragonSetAside - 1; ++i) ImageOf(SetAsideImages(1, i)).ZOrder(1);
-    for (int i = rec.WildSetAside; i <= rec.RedDragonSetAside - 1; ++i) ImageOf(SetAsideImages(1, i)).ZOrder(0);
-  }
+  if (s == 1 && op == OP_HUITOU_GANG) StackSetAsideTiles(1);
 }
 
 }  // namespace

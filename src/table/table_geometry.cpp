@@ -1,5 +1,7 @@
 #include "table/table_geometry.h"
 
+#include <algorithm>
+
 #include "data/hand_state.h"
 #include "data/player_info.h"
 #include "data/prop_state.h"
@@ -132,6 +134,30 @@ void SetUnitSizes(const TileSizes& sizes) {
 void SetWallUnitSizes() { SetUnitSizes(kWallTileSize); }
 void SetDiscardSize(int r) { SetUnitSize(r, kWallTileSize); }
 void SetHandSize(int r) { SetUnitSize(r, kHandTileSize); }
+
+void StackSetAsideTiles(int r) {
+  const SeatRec& rec = SeatRecord[r];
+  const int wild = std::min<int>(rec.WildSetAside, kMostSetAside);
+  const int red = std::min<int>(rec.RedDragonSetAside, kMostSetAside);
+  TableWindow& f = Form();
+  auto front = [&f](int image) {
+    if (image >= 0) f.MJ_Image[image].ZOrder(0);
+  };
+  auto back = [&f](int image) {
+    if (image >= 0) f.MJ_Image[image].ZOrder(1);
+  };
+  if (r == 1) {
+    back(rec.Slot[1].image);
+    for (int k = 1; k <= wild - 1; ++k) front(SetAsideImages(1, kWildSetAsideAt + k));
+    if (rec.Slot[0].image >= 0) {
+      for (int k = 0; k <= red - 1; ++k) back(SetAsideImages(1, k));
+      for (int k = wild; k <= red - 1; ++k) front(SetAsideImages(1, k));
+    }
+  } else if (r == 3) {
+    for (int k = 0; k <= wild - 1; ++k) front(SetAsideImages(3, kWildSetAsideAt + k));
+    for (int k = 0; k <= red - 1; ++k) front(SetAsideImages(3, k));
+  }
+}
 
 void ResetTileView() {
   TableWindow& f = Form();

@@ -33,6 +33,12 @@ void SetWallUnitSizes();
 void SetDiscardSize(int r);
 void SetHandSize(int r);
 
+// The side seats' set-aside tiles lean over each other (the left seat's also
+// over its first two slots): their stacking again once the seat's tiles
+// changed. Reads SeatRecord(r) and SetAsideImages; counts beyond the four of a
+// kind that SetAsideImages holds stack those four.
+void StackSetAsideTiles(int r);
+
 // Hides every tile image and the claim buttons, forgets the pending discard
 // and the collected seat names, and (for a seated player) empties the
 // dealer-wind caption.

@@ -114,16 +114,9 @@ namespace {
 // Stage 1 of a deal or draw: the pending discard goes to its owner's pile.
 void LayPendingDiscard() { LayIntoPile(LastDiscardSeat, LastTileImage); }
 
-int TakeFromHead() {
-  const int image = WallHead;
-  WallHead = (WallHead + 1) % kWallTiles;
-  return image;
-}
-
-// Both tiles of a stack, upper first, then the stack before it.
+// A replacement draw also moves the wall's tail stretch laid apart.
 int TakeFromTail() {
-  const int image = WallTail;
-  WallTail = NextTailImage(WallTail);
+  const int image = TakeFromWallTail();
   WallTailMarkA = (WallTailMarkA + kWallTiles - 1) % kWallTiles;
   WallTailMarkB = (WallTailMarkB + kWallTiles - 2) % kWallTiles;
   RelayWallTail(WallTailMarkA, WallTailMarkB, false);
@@ -191,6 +184,18 @@ void FinishOwnDeal() {
 
 }  // namespace
 
+int TakeFromWallHead() {
+  const int image = WallHead;
+  WallHead = (WallHead + 1) % kWallTiles;
+  return image;
+}
+
+int TakeFromWallTail() {
+  const int image = WallTail;
+  WallTail = NextTailImage(WallTail);
+  return image;
+}
+
 void ShowDiscard(int seat, int tile) {
   LastTile = tile;
   LastDiscardLaid = 0;  // a new discard: it waits for the next draw
@@ -247,7 +252,7 @@ void DrawTiles(int seat, int count, const plat::FixedArray<plat::Int16, 0, 3>& t
         setApart = DealRunning == 0 || rec.ConcealedCount == 14;
     }
     if (r == 0 && count == 1 && DealRunning == 0) CloseUpOwnHand(v, fromTail);
-    const int image = fromTail ? TakeFromTail() : TakeFromHead();
+    const int image = fromTail ? TakeFromTail() : TakeFromWallHead();
     rec.Slot[v].state = kSlotConcealed;
     rec.Slot[v].image = image;
     if (r == 0) rec.Slot[v].tile = tile;

@@ -15,6 +15,11 @@ void ShowDiscard(int seat, int tile);
 // between), then places the tiles: faces for the own seat, backs for others.
 void DrawTiles(int seat, int count, const plat::FixedArray<plat::Int16, 0, 3>& tiles);
 
+// The image a deal or ordinary draw takes from the wall head, and the one a
+// replacement draw takes from the tail; the cursor moves on.
+int TakeFromWallHead();
+int TakeFromWallTail();
+
 // Lays tile image `image` at relative seat r's pile cursor with the seat's
 // discard size and stacking, records it as the last laid discard's cursor and
 // moves the cursor on (rows of eight). The picture is the caller's.

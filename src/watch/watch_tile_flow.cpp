@@ -27,7 +27,6 @@ namespace mj {
 namespace {
 
 using plat::kTwipsPerPixel;
-constexpr int kMostSetAside = 4;  // of one kind, per seat
 constexpr double kPreviewGrowth = 1.2;
 // After a discard the top seat's tiles are a pixel wider than a deal lays them.
 constexpr double kTopHandWidthAfterDiscard = 37;
@@ -43,19 +42,6 @@ int Back(int r) { return LyingBack(r); }
 // A frame the spectator's table cannot show is dropped, and says so.
 void Drop(const char* what, int seat, int value) {
   std::fprintf(stderr, "watch: %s (seat %d, value %d) dropped\n", what, seat, value);
-}
-
-int TakeFromHead() {
-  const int image = WallHead;
-  WallHead = (WallHead + 1) % kWallTiles;
-  return image;
-}
-
-// Both tiles of a stack, upper first, then the stack before it.
-int TakeFromTail() {
-  const int image = WallTail;
-  WallTail = NextTailImage(WallTail);
-  return image;
 }
 
 // For the followed seat the tile that leaves the concealed row must be the
@@ -238,7 +224,7 @@ void LayOneTileGang(int r, int tile) {
   } else if (tile == WildTile) {
     const int w = rec.WildSetAside;
     LayMeldTile(r, x, 1, SY(18 * w));
-    if (r != 2 && w < kMostSetAside) SetAsideImages(r, 4 + w) = x;
+    if (r != 2 && w < kMostSetAside) SetAsideImages(r, kWildSetAsideAt + w) = x;
     rec.WildSetAside += 1;
     stacked = true;
   } else {
@@ -282,19 +268,7 @@ void RestackSideSeats(int op, int r) {
     else
       ToBack(image);
   }
-  if (op != OP_HUITOU_GANG) return;
-  const int wild = std::min<int>(rec.WildSetAside, kMostSetAside);
-  const int red = std::min<int>(rec.RedDragonSetAside, kMostSetAside);
-  if (r == 1) {
-    if (rec.Slot[1].image != -1) ToBack(rec.Slot[1].image);
-    for (int i = 1; i <= wild - 1; ++i) StackSetAside(1, 4 + i, true);
-    if (rec.Slot[0].image != -1)
-      for (int i = 0; i <= red - 1; ++i) StackSetAside(1, i, false);
-    for (int i = wild; i <= red - 1; ++i) StackSetAside(1, i, true);
-  } else {
-    for (int i = 0; i <= wild - 1; ++i) StackSetAside(3, 4 + i, true);
-    for (int i = 0; i <= red - 1; ++i) StackSetAside(3, i, true);
-  }
+  if (op == OP_HUITOU_GANG) StackSetAsideTiles(r);
 }
 
 // The announcement's word picture (an entry of ClaimWordGifIds, -1 for none)
@@ -395,7 +369,7 @@ void DrawTilesAI(int seat, int count, const plat::FixedArray<plat::Int16, 0, 3>&
       for (int k = rec.FirstConcealed; k <= rec.FirstConcealed + rec.ConcealedCount - 2; ++k)
         if (rec.Slot[k].image >= 0) Tile(rec.Slot[k].image).Move(rec.HandX + k * w, rec.HandY);
     for (int i = 0; i < n; ++i, ++v) {
-      const int image = fromTail ? TakeFromTail() : TakeFromHead();
+      const int image = fromTail ? TakeFromWallTail() : TakeFromWallHead();
       rec.Slot[v].state = kSlotConcealed;
       rec.Slot[v].tile = (n == 1 ? tiles[3] : tiles[i]) & 0xFF;
       rec.Slot[v].image = image;
@@ -405,14 +379,14 @@ void DrawTilesAI(int seat, int count, const plat::FixedArray<plat::Int16, 0, 3>&
     }
   } else {
     for (int i = 0; i < n; ++i, ++v) {
-      const int image = fromTail ? TakeFromTail() : TakeFromHead();
+      const int image = fromTail ? TakeFromWallTail() : TakeFromWallHead();
       rec.Slot[v].state = kSlotConcealed;
       rec.Slot[v].image = image;
       PlaceOtherSeatTile(r, v, image, fromTail);
     }
     if (r == 1)
       for (int k = 0; k <= std::min<int>(SeatRecord[0].WildSetAside, kMostSetAside) - 1; ++k)
-        StackSetAside(0, 4 + k, true);
+        StackSetAside(0, kWildSetAsideAt + k, true);
   }
   DrawFromHead = -1;
 }

@@ -129,15 +129,11 @@ void ExitForm::pbCloseMe_Click() {
     WatchdogTicks = 0;
     SendQuitTable();
   }
-  NextHandPrepared = 0;
-  ResetTable();
-  ResetTableState();
-  ClearTable();
+  EmptyLeftTable();
   CloseQuitDialog();
 
   if (!LobbyWindowExists()) plat::EndProcess();
-  if (MainForm) MainForm->SetWindowState(plat::kWindowMinimized);
-  RestoreLobbyWindow();
+  ShowLobbyWindow();
 }
 
 ExitForm& frmExit() { return g_exit.Get(); }

@@ -86,13 +86,9 @@ void StartSeatShuffle(TableWindow& form) {
 void StartContinue_Click() {
   TableWindow& form = *MainForm;
   if (MustLeave) {
-    NextHandPrepared = 0;
-    ResetTable();
-    ResetTableState();
-    ClearTable();
+    EmptyLeftTable();
     if (!LobbyWindowExists()) plat::EndProcess();
-    form.SetWindowState(plat::kWindowMinimized);
-    RestoreLobbyWindow();
+    ShowLobbyWindow();
     return;
   }
   if (AnNiuPressed[kStartButton]) return;

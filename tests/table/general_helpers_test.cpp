@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "data/player_info.h"
 #include "platform/errors.h"
 #include "platform/timer.h"
@@ -104,4 +108,12 @@ TEST_F(GeneralHelpersTest, MinPositiveWealth) {
     for (int i = 0; i < 4; ++i) SeatWealth[i] = c.w[i];
     EXPECT_EQ(MinPositiveWealth(), c.expected);
   }
+}
+
+TEST_F(GeneralHelpersTest, PartsBetweenBars) {
+  using Parts = std::vector<std::string>;
+  const std::pair<std::string, Parts> cases[] = {
+      {"", {""}}, {"one", {"one"}}, {"a|b|c", {"a", "b", "c"}}, {"|a|", {"", "a", ""}}, {"a||b", {"a", "", "b"}},
+  };
+  for (const auto& [text, parts] : cases) EXPECT_EQ(mj::SplitAtBars(text), parts) << '"' << text << '"';
 }

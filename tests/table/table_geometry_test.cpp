@@ -13,6 +13,7 @@
 #include "data/scheduler_channels.h"
 #include "data/seat_record.h"
 #include "data/startup_state.h"
+#include "data/tile_flow_state.h"
 #include "data/wealth_state.h"
 #include "support/fake_pictures.h"
 #include "support/table_client_fixture.h"
@@ -168,6 +169,51 @@ TEST_F(TableGeometryTest, NearerTilesCoverFartherOnes) {
   EXPECT_GT(ZOf(0), ZOf(135));
   // The prop-store button is in front of every tile.
   for (int i = 0; i <= 135; ++i) EXPECT_GT(ZOf(form->Bank), ZOf(i)) << "image " << i;
+}
+
+TEST_F(TableGeometryTest, TheSideSeatsSetAsideTilesLeanOverEachOther) {
+  // Images by role: the left seat's first two slots (A slot 0, B slot 1),
+  // its wild tiles W0.. and red dragons R0..; the right seat's alike.
+  constexpr int A = 10, B = 11, W0 = 20, W1 = 21, W2 = 22, W3 = 23, R0 = 30, R1 = 31, R2 = 32, R3 = 33;
+  struct Case {
+    const char* what;
+    int seat, slot0, slot1, wild, red;
+    std::vector<int> before, after;  // back to front
+  };
+  const Case cases[] = {
+      // slot 1 to the back, the wild tiles after the first to the front, the
+      // red dragons to the back and those beyond the wild count to the front
+      {"left seat", 1, A, B, 2, 4, {A, B, W0, W1, R0, R1, R2, R3}, {R1, R0, B, A, W0, W1, R2, R3}},
+      {"left seat without slot 0: the red dragons stay",
+       1,
+       -1,
+       B,
+       2,
+       4,
+       {A, B, W0, W1, R0, R1, R2, R3},
+       {B, A, W0, R0, R1, R2, R3, W1}},
+      {"left seat, more than four of a kind: the four held", 1, A, B, 5, 0, {W3, W2, W1, W0}, {W0, W1, W2, W3}},
+      {"right seat: wild tiles, then red dragons, to the front", 3, A, B, 2, 2, {W1, W0, R1, R0}, {W0, W1, R0, R1}},
+      {"top seat: nothing moves", 2, A, B, 2, 2, {W1, W0, R1, R0}, {W1, W0, R1, R0}},
+  };
+  Open(1.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mj::SeatRec& rec = mj::SeatRecord[c.seat];
+    rec.Slot[0].image = c.slot0;
+    rec.Slot[1].image = c.slot1;
+    rec.WildSetAside = c.wild;
+    rec.RedDragonSetAside = c.red;
+    for (int k = 0; k < mj::kMostSetAside; ++k) {
+      mj::SetAsideImages(c.seat, mj::kWildSetAsideAt + k) = W0 + k;
+      mj::SetAsideImages(c.seat, k) = R0 + k;
+    }
+    for (int image : c.before) form->MJ_Image[image].ZOrder(0);
+    mj::StackSetAsideTiles(c.seat);
+    std::vector<int> order = c.after;
+    std::sort(order.begin(), order.end(), [this](int a, int b) { return ZOf(a) < ZOf(b); });
+    EXPECT_EQ(order, c.after);
+  }
 }
 
 TEST_F(TableGeometryTest, TheLayoutIsRebuiltFromScratchEveryTime) {
