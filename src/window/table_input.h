@@ -30,6 +30,9 @@ void Pic2_Click();
 void Form_Resize();
 // The head pictures' click handler; its body is empty.
 void Tou_Click(int seat);
+// The prop-store button gets its normal picture back when its hover picture
+// is shown (the pointer left it for the table area or the location strip).
+void BankHoverOff();
 // Shows the player card of the seat's player (window/player_card.cpp).
 void Tou_MouseMove(int seat, int button, int shift, float x, float y);
 
