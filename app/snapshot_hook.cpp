@@ -14,10 +14,13 @@
 #include <vector>
 
 #include "connection/exit_notice.h"
+#include "data/seating_state.h"
+#include "data/startup_state.h"
 #include "platform/msgbox.h"
 #include "platform/qt/qt_platform.h"
 #include "settlement/record_boards.h"
 #include "window/main_form.h"
+#include "window/table_layout.h"
 
 namespace {
 
@@ -31,7 +34,9 @@ bool RenderToPng(plat::Form& form, const std::string& path) {
 }
 
 // What a picture of the table window cannot show: the exit notice (a window
-// of its own), and counts that a test can compare without reading pixels.
+// of its own), whether a press on the start/continue button would send the
+// ready request now, and counts that a test can compare without reading
+// pixels.
 void ReportState(const std::string& folder, int n) {
   mj::TableWindow& f = *mj::MainForm;
   int tiles = 0;
@@ -40,8 +45,10 @@ void ReportState(const std::string& folder, int n) {
   const std::string line = f.Sysmsg[0].ListCount() > 0 ? f.Sysmsg[0].List(0) : "";
   mj::OtherExitForm* notice = mj::frmOtherExit();
   const bool shown = notice && notice->Visible();
-  std::fprintf(stderr, "SNAPSHOT state tiles=%d notice=%s sysmsg=%s\n", tiles,
-               shown ? notice->Label1.Caption().c_str() : "", line.c_str());
+  const bool ready = f.AnNiu.Exists(mj::kStartButton) && f.AnNiu[mj::kStartButton].Enabled() &&
+                     mj::AnNiuPressed[mj::kStartButton] == 0 && !mj::MustLeave;
+  std::fprintf(stderr, "SNAPSHOT state tiles=%d notice=%s ready=%d sysmsg=%s\n", tiles,
+               shown ? notice->Label1.Caption().c_str() : "", ready ? 1 : 0, line.c_str());
   if (shown) {
     const std::string path = folder + "/snapshot-" + std::to_string(n) + "-notice.png";
     std::fprintf(stderr, "SNAPSHOT %s %s\n", RenderToPng(*notice, path) ? "ok" : "failed", path.c_str());

@@ -5,8 +5,10 @@ of the test scripts themselves (--client, --tools and their own options)."""
 
 import argparse
 import os
+import select
 import shutil
 import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -99,6 +101,41 @@ def read_png(path):
     return w, h, rows
 
 
+def read_display_number(fd, timeout):
+    """The display number that an X server started with -displayfd fd writes,
+    or None when the pipe ends or the time runs out first. The server writes
+    the number and its newline in two writes and ends itself when the second
+    one fails: the pipe is read up to the newline before it may be closed."""
+    data = b""
+    end = time.monotonic() + timeout
+    while b"\n" not in data:
+        left = end - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            return None
+        chunk = os.read(fd, 64)
+        if not chunk:
+            return None
+        data += chunk
+    number = data.split(b"\n", 1)[0].decode(errors="replace").strip()
+    return number if number.isdigit() else None
+
+
+def display_owner(number):
+    """The process id of the X server that listens on display :number (the
+    peer of a connection to its socket, the abstract one first as the X
+    library tries them), or None."""
+    for address in ("\0/tmp/.X11-unix/X" + number, "/tmp/.X11-unix/X" + number):
+        try:
+            with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+                s.connect(address)
+                pid, _, _ = struct.unpack("3i", s.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED,
+                                                             struct.calcsize("3i")))
+                return pid
+        except OSError:
+            continue
+    return None
+
+
 class TableClientCase(unittest.TestCase):
     """A private folder per test (runtime folder, scripts, logs); every process
     a test starts is ended when it ends."""
@@ -151,25 +188,29 @@ class TableClientCase(unittest.TestCase):
         return dict(self.env, QT_QPA_PLATFORM="offscreen:configfile=" + config)
 
     def start_x(self, width=1024, height=768):
-        """An Xvfb on a free display, once it answers; returns its DISPLAY. A
-        server that does not answer (a display number another server took
-        meanwhile) is ended and another started."""
-        for _ in range(3):
-            r, w = os.pipe()
-            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", f"{width}x{height}x24",
-                                     "-nolisten", "tcp", "-noreset"],
-                                    pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            os.close(w)
-            self.procs.append(xvfb)
-            number = os.read(r, 16).decode().strip()
-            os.close(r)
-            end = time.time() + 10
-            while number.isdigit() and time.time() < end:
-                if subprocess.run(["xdpyinfo", "-display", ":" + number], stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL).returncode == 0:
-                    return ":" + number
-                time.sleep(0.2)
-            xvfb.kill()
+        """An Xvfb on a free display, once it answers; returns its DISPLAY. The
+        display must be this server's own (its lock file names it) while the
+        server runs: a server that ended or never answered is replaced by
+        another. Its messages go to xvfb.log in the test's folder."""
+        with open(os.path.join(self.tmp, "xvfb.log"), "ab") as log:
+            for _ in range(3):
+                r, w = os.pipe()
+                xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", f"{width}x{height}x24",
+                                         "-nolisten", "tcp", "-noreset"],
+                                        pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=log)
+                os.close(w)
+                self.procs.append(xvfb)
+                number = read_display_number(r, 20)
+                os.close(r)
+                end = time.time() + 10
+                while number is not None and xvfb.poll() is None and time.time() < end:
+                    if display_owner(number) == xvfb.pid and subprocess.run(
+                            ["xdpyinfo", "-display", ":" + number], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL).returncode == 0 and xvfb.poll() is None:
+                        return ":" + number
+                    time.sleep(0.2)
+                xvfb.kill()
+                xvfb.wait()
         self.fail("no Xvfb answered")
 
     @staticmethod

@@ -95,19 +95,22 @@ class HandButtonsCase(TableClientCase):
         return self.xdo("search", "--all", *(["--onlyvisible"] if visible else []), "--pid", str(self.pid),
                         "--name", title).stdout.split()
 
-    def wait_until(self, check, timeout, what):
+    def wait_until(self, check, timeout, what, pause=0.05):
         end = time.time() + timeout
         while time.time() < end:
             value = check()
             if value:
                 return value
-            time.sleep(0.05)
-        self.fail(f"{what} did not happen; the server's log ends:\n" + self.log_tail())
+            time.sleep(pause)
+        self.fail(f"{what} did not happen; the server's log ends:\n" + self.log_tail(self.server_log) +
+                  "\nthe client's standard error ends:\n" + self.log_tail(self.client_err) +
+                  "\nthe X server's log ends:\n" + self.log_tail(os.path.join(self.tmp, "xvfb.log")))
 
-    def log_tail(self):
-        if not os.path.exists(self.server_log):
+    @staticmethod
+    def log_tail(path):
+        if not path or not os.path.exists(path):
             return ""
-        with open(self.server_log, encoding="utf-8", errors="replace") as f:
+        with open(path, encoding="utf-8", errors="replace") as f:
             return "\n".join(line[:160] for line in f.read().splitlines()[-12:])
 
     def count(self, *patterns):
@@ -124,23 +127,48 @@ class HandButtonsCase(TableClientCase):
             return [line for line in f if "RECV" in line and "MSG_CHAT" in line]
 
     def click(self, name):
+        """A click on a spot of the table window, where the window is now."""
         x, y = TARGETS[self.width][name]
-        self.xdo("mousemove", str(self.origin[0] + x), str(self.origin[1] + y))
+        self.xdo("mousemove", "--window", self.table, str(x), str(y))
         time.sleep(0.2)
         self.xdo("click", "1")
 
+    def state(self):
+        """The client's state line, asked for through its snapshot hook (which
+        also writes its pictures, the whole screen's among them)."""
+        self.shots += 1
+        n = self.shots
+        os.kill(self.pid, signal.SIGUSR1)
+
+        def nth_line():
+            with open(self.client_err, encoding="utf-8", errors="replace") as f:
+                lines = [line for line in f if line.startswith("SNAPSHOT state ")]
+            return lines[n - 1] if len(lines) >= n else None
+        return self.wait_until(nth_line, 20, "the client's state line")
+
+    def wait_ready(self, what):
+        """Until a press on 开始/继续 would send the ready request: the client
+        has taken in the seats or the hand's end (the frames come in at the
+        client's own pace, slower on a loaded machine)."""
+        self.wait_until(lambda: " ready=1 " in self.state(), 60, f"the client ready for {what}", pause=0.3)
+
     def press_start(self, what):
         """继续 (or 开始): the ready request arrives within a second."""
+        self.wait_ready(what)
         before = self.ready_requests()
         self.click("start")
         pressed = time.time()
         self.wait_until(lambda: self.ready_requests() > before, 10, f"the ready request after {what}")
         self.assertLess(time.time() - pressed, 1.0, f"{what}: the ready request came late")
 
+    def focused(self):
+        return self.xdo("getwindowfocus").stdout.strip() == self.table
+
     def press_send(self, text):
         before = len(self.chat_lines())
         self.click("line")
-        time.sleep(0.3)
+        # The keys go where the window manager has put the focus.
+        self.wait_until(self.focused, 10, "the table window focused by the click on the chat box")
         self.xdo("type", "--delay", "50", text)
         time.sleep(0.3)
         self.click("send")
@@ -151,11 +179,12 @@ class HandButtonsCase(TableClientCase):
         self.click("chat")
         self.wait_until(lambda: self.windows("聊天"), 5, "the chat window after 聊天")
 
-    def hand_end(self, results_sent):
-        """Waits until the server has sent the hand's last result frame."""
+    def hand_end(self, results_sent, what):
+        """Waits until the server has sent the hand's last result frame and the
+        client has taken it in."""
         self.wait_until(lambda: self.count("SEND", "MSG_SETTLE_ITEM" if results_sent > 4 else "MSG_HAND_RESULT")
                         >= results_sent, 60, "the hand's end")
-        time.sleep(1.0)
+        self.wait_ready(what)
 
     @staticmethod
     def complete_png(path):
@@ -167,8 +196,7 @@ class HandButtonsCase(TableClientCase):
 
     def shot(self, name):
         """The whole screen through the client's snapshot hook, kept under name."""
-        self.shots += 1
-        os.kill(self.pid, signal.SIGUSR1)
+        self.state()
         path = os.path.join(self.tmp, f"screen-{self.shots}.png")
         self.wait_until(lambda: self.complete_png(path), 20, f"screen {name}")
         kept = os.path.join(clienttest.ARGS.out, f"{name}-{self.width}x{self.height}.png")
@@ -200,16 +228,20 @@ class HandButtonsCase(TableClientCase):
 
     def run_table(self, width, height):
         self.width, self.height, self.shots = width, height, 0
+        self.server_log = self.client_err = None
         display = self.start_x(width, height)
         self.xenv = dict(self.env, DISPLAY=display, QT_QPA_PLATFORM="xcb", MJ_SNAPSHOT_DIR=self.tmp)
         self.start_wm()
         _, port, self.server_log = self.start_server(server_script(), timeout=240, log_name=f"server-{width}.log")
         lobby_log = os.path.join(self.tmp, f"lobby-{width}.log")
-        lobby = subprocess.Popen([sys.executable, os.path.join(clienttest.ARGS.tools, "lobby_tool.py"),
-                                  "--log", lobby_log, "--timeout", "240", "--",
-                                  clienttest.ARGS.client, player_line(port, "测试房间")],
-                                 stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                 env=self.xenv, text=True)
+        # The client writes to the lobby tool's standard error.
+        self.client_err = os.path.join(self.tmp, f"client-{width}.err")
+        with open(self.client_err, "wb") as err:
+            lobby = subprocess.Popen([sys.executable, os.path.join(clienttest.ARGS.tools, "lobby_tool.py"),
+                                      "--log", lobby_log, "--timeout", "240", "--",
+                                      clienttest.ARGS.client, player_line(port, "测试房间")],
+                                     stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=err,
+                                     env=self.xenv, text=True)
         self.procs.append(lobby)
 
         def client_pid():
@@ -222,20 +254,16 @@ class HandButtonsCase(TableClientCase):
             return None
         self.pid = self.wait_until(client_pid, 20, "the client's first notice")
         self.addCleanup(self.end_client, self.pid)
-        table = self.wait_until(lambda: self.windows(TABLE), 40, "the table window")[0]
-        geometry = self.xdo("getwindowgeometry", "--shell", table).stdout
-        values = dict(line.split("=", 1) for line in geometry.split())
-        self.origin = (int(values["X"]), int(values["Y"]))
+        self.table = table = self.wait_until(lambda: self.windows(TABLE), 40, "the table window")[0]
         self.wait_until(lambda: self.count("SEND", "MSG_PLAYER_INFO") >= 4, 20, "the seats")
-        time.sleep(2)
 
         self.press_start("开始")
         # Hand 1 ends without a result: no sheet, the continue prompt.
-        self.hand_end(4)
+        self.hand_end(4, "继续 after the first hand")
         self.press_start("继续 after the first hand")
 
         # Hand 2: the sheet, then the three buttons as a player presses them.
-        self.hand_end(16)
+        self.hand_end(16, "the second hand's end")
         sheet = self.wait_until(lambda: self.windows(SHEET), 10, "the settlement sheet")[0]
         self.shot("second-hand-sheet")
         self.press_send("hello")
@@ -243,7 +271,7 @@ class HandButtonsCase(TableClientCase):
         self.press_start("继续 after the second hand")
 
         # Hand 3: the same, and the sheet (shown since the second hand) in front again.
-        self.hand_end(32)
+        self.hand_end(32, "the third hand's end")
         self.check_in_front(table, sheet, "the third hand's sheet")
         self.press_send("again")
         self.press_chat()
