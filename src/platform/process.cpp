@@ -17,7 +17,9 @@ namespace plat {
 namespace {
 
 std::function<void(int)> g_endHandler;
-std::map<int, std::function<void()>> g_cleanups;
+// Never destroyed: an object that removes its clean-up when it ends may end
+// after this file's objects when the process exits through exit().
+std::map<int, std::function<void()>>& g_cleanups = *new std::map<int, std::function<void()>>;
 int g_nextCleanup = 1;
 int g_forcedInstance = -1;
 int g_lockFd = -1;

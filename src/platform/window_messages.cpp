@@ -59,6 +59,10 @@ uint32_t GetLe32(const uint8_t* p) {
 
 }  // namespace
 
+FdWatcher::~FdWatcher() {
+  if (g_watcher == this) g_watcher = nullptr;
+}
+
 void InstallFdWatcher(FdWatcher* watcher) { g_watcher = watcher; }
 
 uint64_t Fnv1a64(const std::string& bytes) {

@@ -67,9 +67,11 @@ class MessageWindow {
 };
 
 // The event backends watch these sockets: the Qt backend with a socket notifier,
-// the virtual backend by polling them whenever it handles events.
+// the virtual backend by polling them whenever it handles events. A watcher
+// that ends uninstalls itself: a window that outlives it (static objects end
+// in either order when the process exits through exit()) unbinds without it.
 struct FdWatcher {
-  virtual ~FdWatcher() = default;
+  virtual ~FdWatcher();
   virtual void* Watch(int fd, std::function<void()> onReadable) = 0;
   virtual void Unwatch(void* handle) = 0;
 };

@@ -111,3 +111,22 @@ TEST_F(WindowMessagesTest, AFolderOpenToOthersIsNotUsed) {
   chmod(dir.c_str(), 0700);
   EXPECT_TRUE(w.Bind("lobby"));
 }
+
+TEST_F(WindowMessagesTest, AWindowThatOutlivesItsWatcherUnbindsWithoutIt) {
+  struct CountingWatcher : FdWatcher {
+    int* unwatched = nullptr;
+    void* Watch(int, std::function<void()>) override { return this; }
+    void Unwatch(void*) override { ++*unwatched; }
+  };
+  int unwatched = 0;
+  MessageWindow window;
+  {
+    CountingWatcher watcher;
+    watcher.unwatched = &unwatched;
+    InstallFdWatcher(&watcher);
+    ASSERT_TRUE(window.Bind("outliving"));
+  }  // ends first, as a function's static watcher may when the process exits
+  window.Unbind();
+  EXPECT_EQ(unwatched, 0);
+  EXPECT_FALSE(FindWindowByTitle("outliving"));
+}
