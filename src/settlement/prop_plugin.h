@@ -3,6 +3,7 @@
 // button. The guarded calls into it and its shutdown are data/prop_calls.h.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "data/message_frame.h"
@@ -14,6 +15,11 @@
 namespace mj {
 
 class TableWindow;
+
+// The most the host takes of any one text the plug-in hands over (an output's
+// text, a score line, a chest text), in UTF-8 bytes: a longer one is cut at
+// the start of the character that would pass it.
+inline constexpr std::size_t kPropTextMaxBytes = 4096;
 
 // The folder the plug-in's files must lie in: plugin/tools under the program's
 // own folder (never the current directory). Empty when the program's folder
