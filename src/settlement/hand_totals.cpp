@@ -54,6 +54,8 @@ bool Subtotal(double handResult, double& out) {
   else if (!MainForm->lblDifen.Caption().empty() && DiceDoubling != 0)
     divisor = dice;
   if (!(divisor > 0)) return false;
+  // Divided by each multiplier in turn, not by their product: the two can
+  // differ in the last bit and so round a half the other way.
   if (!WealthCaption.empty() && DiceDoubling != 0 && WealthMultiple != 0)
     out = plat::RoundHalfEven(handResult / wealth / dice);
   else

@@ -25,6 +25,7 @@
 #include "table/general_helpers.h"
 #include "table/picture_resources.h"
 #include "window/main_form.h"
+#include "window/player_card.h"
 #include "window/system_lines.h"
 #include "window/table_input.h"
 #include "window/talk_form.h"
@@ -407,8 +408,6 @@ void ShowPropTip(const std::string& text, const std::vector<int32_t>& geometry, 
     PropControls.TimerProp->SetEnabled(true);
   }
 }
-
-int GbkLength(const std::string& text) { return static_cast<int>(plat::Utf8ToGbk(text).size()); }
 
 void TimerProp_Timer() {
   plat::Timer* timer = PropControls.TimerProp;

@@ -56,8 +56,6 @@ void AddPropMessage(const std::string& text);
 // Shows the tip label with geometry (width, height, left, top) and parameters
 // (interval ms, ticks, font size, colour, alignment).
 void ShowPropTip(const std::string& text, const std::vector<int32_t>& geometry, const std::array<int32_t, 5>& params);
-// The text's width in GBK units: 2 per double-byte character, 1 per other.
-int GbkLength(const std::string& text);
 
 // TimerProp's tick: the tip's timing, or a step of the chest opening.
 void TimerProp_Timer();

@@ -31,7 +31,6 @@ class SoundSettingsForm : public plat::Form {
     plat::Int16 functionSounds = -1;
     std::string dialect = "00";
   };
-  const Snapshot& Taken() const { return snapshot_; }
 
  private:
   void TakeSnapshot();

@@ -210,14 +210,6 @@ TEST_F(PropHostTest, ThePerHandResetRunsOncePerHand) {
   EXPECT_EQ(plugin->Count("InitShowNext on"), 2);
 }
 
-TEST_F(PropHostTest, GbkLengthCountsDoubleByteCharactersTwice) {
-  struct Case {
-    const char* text;
-    int units;
-  } cases[] = {{"", 0}, {"abc", 3}, {"金币", 4}, {"a金b", 4}, {"请选择一个宝箱打开", 18}, {"€", 1}};
-  for (const Case& c : cases) EXPECT_EQ(GbkLength(c.text), c.units) << c.text;
-}
-
 // ------------------------------------------------------------------- the pump
 
 TEST_F(PropHostTest, ThePumpCarriesOutEachKindUnderItsCondition) {
