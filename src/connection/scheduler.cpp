@@ -24,6 +24,7 @@
 #include "platform/numbers.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "settlement/prop_output.h"
 #include "settlement/prop_plugin.h"
 #include "table/auto_play.h"
 #include "table/picture_resources.h"

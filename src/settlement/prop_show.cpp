@@ -9,6 +9,7 @@
 #include "data/scheduler_channels.h"
 #include "platform/event_loop.h"
 #include "platform/text.h"
+#include "settlement/prop_output.h"
 #include "settlement/prop_plugin_for_tests.h"
 #include "table/general_helpers.h"
 #include "window/main_form.h"

@@ -20,6 +20,8 @@
 #include "data/send_queue.h"
 #include "data/startup_state.h"
 #include "platform/process_for_tests.h"
+#include "settlement/prop_loader.h"
+#include "settlement/prop_output.h"
 #include "settlement/prop_plugin.h"
 #include "settlement/prop_plugin_for_tests.h"
 #include "settlement/prop_show.h"
