@@ -17,6 +17,7 @@ import collections
 import math
 import os
 import re
+import select
 import selectors
 import shlex
 import socket
@@ -184,6 +185,7 @@ def _parse_send(words) -> dict:
     split = []
     repeat = 1
     copies = []
+    timeout = SEND_TIMEOUT
     for key, value in options.items():
         if key == "seat":
             build["seat"] = _int_in(value, 0, 255, "seat")
@@ -227,12 +229,35 @@ def _parse_send(words) -> dict:
                             for item in value.split(",")})
         elif key == "repeat":
             repeat = _int_in(value, 1, 100000, "repeat")
+        elif key == "timeout":
+            timeout = seconds(value, "timeout")
         else:
             raise ScriptError(f"unknown option {key!r}")
     values = build.pop("values")
     build["values"] = [values.get(k, 0) for k in range(4)]
     frame = mjproto.build_frame(**build)
-    return {"frame": frame, "split": split, "repeat": repeat, "copies": copies}
+    return {"frame": frame, "split": split, "repeat": repeat, "copies": copies, "timeout": timeout}
+
+
+def _parse_flood(words) -> dict:
+    """flood takes the frame of a send (without split, repeat, copies or
+    timeout) and seconds=, bytes=, sndbuf=."""
+    options = _split_options(words)
+    if "seconds" not in options:
+        raise ScriptError("flood needs seconds=<S>")
+    flood = {"seconds": seconds(options.pop("seconds"), "seconds"), "limit": None, "sndbuf": None}
+    if "bytes" in options:
+        flood["limit"] = _int_in(options.pop("bytes"), 1, 1 << 40, "bytes")
+    if "sndbuf" in options:
+        flood["sndbuf"] = _int_in(options.pop("sndbuf"), 1024, 1 << 30, "sndbuf")
+    for key in ("split", "repeat", "timeout"):
+        if key in options:
+            raise ScriptError(f"flood takes no {key}=")
+    send = _parse_send([f"{key}={value}" for key, value in options.items()])
+    if send["copies"]:
+        raise ScriptError("flood cannot copy bytes of the last frame")
+    flood["frame"] = send["frame"]
+    return flood
 
 
 def _shown(words) -> str:
@@ -257,6 +282,8 @@ def parse_script(text: str) -> list:
                 args = _parse_wait(rest)
             elif op == "send":
                 args = _parse_send(rest)
+            elif op == "flood":
+                args = _parse_flood(rest)
             elif op in ("sleep", "expect_none"):
                 if not rest:
                     raise ScriptError(f"{op} needs a number of seconds")
@@ -430,18 +457,68 @@ class GameServer:
             pass
         self._close_conn()
 
-    def send_bytes(self, data: bytes):
+    def send_bytes(self, data: bytes, timeout: float = SEND_TIMEOUT):
         if self.conn is None:
             raise StepFailed("no client connected")
         try:
+            self.conn.settimeout(timeout)
             self.conn.sendall(data)
         except socket.timeout:
-            raise StepFailed(f"the client did not take {len(data)} bytes within {SEND_TIMEOUT} s") from None
+            raise StepFailed(f"the client did not take {len(data)} bytes within {timeout} s") from None
         except OSError as exc:
             self._drop(f"error={exc.__class__.__name__}")
             raise StepFailed(f"sending failed: {exc}") from None
+        finally:
+            if self.conn is not None:
+                self.conn.settimeout(SEND_TIMEOUT)
 
-    def send_frame(self, frame: bytes, split=(), repeat: int = 1):
+    def flood(self, frame: bytes, seconds: float, limit, sndbuf, deadline: float):
+        """Sends copies of the frame as fast as the client takes them, until the
+        time has passed or limit bytes are out (the last frame always goes out
+        whole); the client's frames are read meanwhile. Logs one FLOOD line."""
+        if self.conn is None:
+            raise StepFailed("no client connected")
+        conn = self.conn
+        if sndbuf:
+            conn.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, sndbuf)
+        block = frame * (65536 // FRAME_SIZE)
+        pending = memoryview(b"")
+        sent = 0
+        start = time.monotonic()
+        end = start + seconds
+        conn.setblocking(False)
+        try:
+            while True:
+                if not pending:
+                    if time.monotonic() >= end or (limit is not None and sent >= limit):
+                        break
+                    n = len(block) if limit is None else min(len(block), -(-(limit - sent) // FRAME_SIZE) * FRAME_SIZE)
+                    pending = memoryview(block)[:n]
+                if time.monotonic() >= deadline:
+                    raise StepFailed("overall timeout while flooding")
+                try:
+                    n = conn.send(pending)
+                    sent += n
+                    pending = pending[n:]
+                    continue
+                except BlockingIOError:
+                    pass
+                except OSError as exc:
+                    self._drop(f"error={exc.__class__.__name__}")
+                    raise StepFailed(f"sending failed: {exc}") from None
+                readable, _, _ = select.select([conn], [conn], [], 0.2)
+                if readable:
+                    self._read()
+                    if self.conn is None:
+                        raise StepFailed("the client disconnected during the flood")
+        finally:
+            if self.conn is not None:
+                conn.setblocking(True)
+                conn.settimeout(SEND_TIMEOUT)
+            self.log.event("FLOOD", f"frames={sent // FRAME_SIZE}", f"bytes={sent}",
+                           f"seconds={time.monotonic() - start:.1f}")
+
+    def send_frame(self, frame: bytes, split=(), repeat: int = 1, timeout: float = SEND_TIMEOUT):
         parsed = Frame(frame)
         for _ in range(repeat):
             self.sent += 1
@@ -453,9 +530,9 @@ class GameServer:
             for i, (a, b) in enumerate(zip(cuts, cuts[1:])):
                 if i:
                     time.sleep(SPLIT_PAUSE)
-                self.send_bytes(frame[a:b])
+                self.send_bytes(frame[a:b], timeout)
         else:
-            self.send_bytes(frame * repeat)
+            self.send_bytes(frame * repeat, timeout)
 
     def take(self, match: Match, since_client: int):
         """Removes queued frames up to and including the first that matches;
@@ -557,7 +634,11 @@ class Runner:
             for offset, source in args["copies"]:
                 frame[offset] = self.last.raw[source]
             frame = bytes(frame)
-        self.server.send_frame(frame, args["split"], args["repeat"])
+        self.server.send_frame(frame, args["split"], args["repeat"], args["timeout"])
+
+    def do_flood(self, args):
+        self._need_client()
+        self.server.flood(args["frame"], args["seconds"], args["limit"], args["sndbuf"], self.deadline)
 
     def do_raw(self, args):
         self._need_client()

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """A scripted SOCKS5 proxy on 127.0.0.1 for the table client's tests: it does
 what a real proxy never does on request (replies split byte by byte, a refused
-method or user name, junk instead of a reply), checks the user name and
+method or user name, junk instead of a reply, silence or a hang-up part-way
+through the handshake), checks the user name and
 password exchange byte for byte, and otherwise relays the client's connection
 to the address its CONNECT names. One client at a time. Standard library only.
 
     socks_proxy.py --port N [--log FILE] [--timeout S]
                    [--user NAME --password PASS] [--greeting-reply HEX]
                    [--auth-reply HEX] [--connect-reply HEX] [--split]
-                   [--join] [--flood N]
+                   [--join] [--flood N] [--hang-after N | --close-after N]
 
 Exit status: 0 at the timeout or after the last client; 2 a bad command line.
 """
@@ -42,13 +43,45 @@ def recv_exact(conn: socket.socket, n: int) -> bytes:
     return data
 
 
-def send_reply(conn: socket.socket, data: bytes, split: bool):
-    if not split:
-        conn.sendall(data)
+class Stopped(Exception):
+    """The handshake's bytes allowed by --hang-after or --close-after are out."""
+
+
+class Replies:
+    """The proxy's side of the handshake as it goes out: byte by byte when
+    split, and with a budget only its first bytes, after which it stops."""
+
+    def __init__(self, conn: socket.socket, split: bool, budget):
+        self.conn, self.split, self.budget = conn, split, budget
+
+    def send(self, data: bytes):
+        if self.budget is not None:
+            data = data[:self.budget]
+            self.budget -= len(data)
+        if not self.split:
+            self.conn.sendall(data)
+        else:
+            for b in data:
+                self.conn.sendall(bytes([b]))
+                time.sleep(0.05)
+        if self.budget == 0:
+            raise Stopped()
+
+
+def stop(conn: socket.socket, args, log: Log, sent: int, deadline: float):
+    """Falls silent (until the client hangs up) or hangs up itself."""
+    if args.close_after is not None:
+        log.event("CUT", f"after={sent}")
         return
-    for b in data:
-        conn.sendall(bytes([b]))
-        time.sleep(0.05)
+    log.event("HANG", f"after={sent}")
+    start = time.monotonic()
+    conn.settimeout(max(0.1, deadline - start))
+    try:
+        while conn.recv(4096):
+            pass
+        log.event("CLIENT_CLOSED", f"after={time.monotonic() - start:.1f}s")
+    except OSError:
+        log.event("CLIENT_KEPT_OPEN")
 
 
 def auth_request(user: str, password: str) -> bytes:
@@ -69,6 +102,14 @@ def relay(a: socket.socket, b: socket.socket, deadline: float):
 
 
 def serve(conn: socket.socket, args, log: Log, deadline: float):
+    out = Replies(conn, args.split, args.hang_after if args.hang_after is not None else args.close_after)
+    try:
+        handshake(conn, out, args, log, deadline)
+    except Stopped:
+        stop(conn, args, log, (args.hang_after or args.close_after or 0), deadline)
+
+
+def handshake(conn: socket.socket, out: Replies, args, log: Log, deadline: float):
     greeting = recv_exact(conn, 2)
     greeting += recv_exact(conn, greeting[1])
     log.event("GREETING", greeting.hex())
@@ -79,7 +120,7 @@ def serve(conn: socket.socket, args, log: Log, deadline: float):
         return
     wants_auth = args.user is not None
     reply = bytes.fromhex(args.greeting_reply) if args.greeting_reply else bytes([5, 2 if wants_auth else 0])
-    send_reply(conn, reply, args.split)
+    out.send(reply)
     if reply[:1] != b"\x05" or reply[1] not in (0, 2):
         log.event("REFUSED method")
         time.sleep(1)
@@ -94,7 +135,7 @@ def serve(conn: socket.socket, args, log: Log, deadline: float):
         # The user name may be logged; the password never is.
         log.event("AUTH", "ok" if ok else "mismatch", "user=" + user.hex())
         answer = bytes.fromhex(args.auth_reply) if args.auth_reply else bytes([1, 0 if ok else 1])
-        send_reply(conn, answer, args.split)
+        out.send(answer)
         if answer != b"\x01\x00":
             time.sleep(1)
             return
@@ -109,14 +150,14 @@ def serve(conn: socket.socket, args, log: Log, deadline: float):
     if args.connect_reply:
         refusal = bytes.fromhex(args.connect_reply)
         if refusal[1:2] != b"\x00":
-            send_reply(conn, refusal, args.split)
+            out.send(refusal)
             log.event("REFUSED connect")
             time.sleep(1)
             return
     try:
         upstream = socket.create_connection((host, port), timeout=5)
     except OSError as e:
-        send_reply(conn, bytes([5, 5, 0, 1, 0, 0, 0, 0, 0, 0]), args.split)
+        out.send(bytes([5, 5, 0, 1, 0, 0, 0, 0, 0, 0]))
         log.event("UNREACHABLE", e)
         return
     with upstream:
@@ -130,7 +171,7 @@ def serve(conn: socket.socket, args, log: Log, deadline: float):
             conn.sendall(reply + first)
             log.event("JOINED", len(first))
         else:
-            send_reply(conn, reply, args.split)
+            out.send(reply)
         log.event("TUNNEL")
         relay(conn, upstream, deadline)
     log.event("TUNNEL_END")
@@ -151,7 +192,15 @@ def main(argv=None) -> int:
     parser.add_argument("--join", action="store_true",
                         help="hold the CONNECT reply until the server's first bytes and send both in one write")
     parser.add_argument("--flood", type=int, default=0, help="answer the greeting with this many junk bytes")
+    stops = parser.add_mutually_exclusive_group()
+    stops.add_argument("--hang-after", type=int, metavar="N",
+                       help="send only the first N bytes of the handshake's replies, then fall silent")
+    stops.add_argument("--close-after", type=int, metavar="N",
+                       help="send only the first N bytes of the handshake's replies, then close")
     args = parser.parse_args(argv)
+    for name in ("hang_after", "close_after"):
+        if getattr(args, name) is not None and getattr(args, name) < 0:
+            parser.error(f"--{name.replace('_', '-')} needs a count of bytes")
     for name in ("greeting_reply", "auth_reply", "connect_reply"):
         value = getattr(args, name)
         try:

@@ -2,6 +2,7 @@
 
 #include "connection/lobby_link.h"
 #include "connection/players_leaving_msg.h"
+#include "connection/proxy_connect.h"
 #include "connection/reconnect.h"
 #include "connection/window_proc.h"
 #include "data/hand_results.h"
@@ -119,6 +120,8 @@ void ResetTable() {
     HoldCode21 = 0;
     HeldPlayerLeftFrames.clear();
 
+    // An attempt through the proxy ends with the table, unannounced.
+    CancelProxyConnect();
     form.Winsock1.Close();
     LoginSent = 0;
     while (form.Winsock1.State() == plat::kSockConnected) {

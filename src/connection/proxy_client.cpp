@@ -74,6 +74,7 @@ void OpenTunnel(int replyLength, plat::SocketControl& socket) {
   for (int k = replyLength; k < BufferedBytes(); ++k) rest.push_back(ReplyByte(k));
   ResetProxyBuffer();
   TunnelOpen = -1;
+  ProxyHandshakePending = false;
   if (!rest.empty()) StoreReceivedBytes(rest);
   NotifyLobby(GAME_CONNECTED);
   ShowSystemLine("连接代理服务器成功！");
@@ -202,12 +203,19 @@ void ProxyDataArrival(const std::vector<uint8_t>& bytes, plat::SocketControl& so
 void ProxyAttemptFailed(const std::string& text, plat::SocketControl& socket) {
   socket.Close();
   ProxyConnectPending = false;
+  ProxyHandshakePending = false;
   if (ReconnectionRunning()) {
     // The next attempt follows: the system line keeps telling of the reconnection.
     std::fprintf(stderr, "proxy: %s\n", text.c_str());
     return;
   }
   plat::MsgBox(text, plat::kMbOk, kAppTitle);
+}
+
+void ProxyHandshakeStopped(const std::string& why, plat::SocketControl& socket) {
+  std::fprintf(stderr, "proxy: the proxy at %s:%d %s\n", ProxyHost.c_str(), static_cast<int>(ProxyPort), why.c_str());
+  const char* words = ProxyStep <= 2 ? kGreetingRefused : ProxyStep <= 4 ? kAuthRefused : kConnectRefused;
+  ProxyAttemptFailed(words, socket);
 }
 
 }  // namespace mj

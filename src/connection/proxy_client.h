@@ -45,4 +45,9 @@ void ProxyDataArrival(const std::vector<uint8_t>& bytes, plat::SocketControl& so
 // order; the system line during a reconnection, whose next attempt follows).
 void ProxyAttemptFailed(const std::string& text, plat::SocketControl& socket);
 
+// The handshake stopped before the tunnel opened (the proxy fell silent, or
+// closed the connection): one line on standard error says why, then the
+// attempt fails with the words a refusal of the awaited reply has.
+void ProxyHandshakeStopped(const std::string& why, plat::SocketControl& socket);
+
 }  // namespace mj

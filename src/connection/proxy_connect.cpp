@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "connection/frame_codec.h"
 #include "connection/proxy_client.h"
@@ -24,18 +25,39 @@ plat::Timer& ConnectWatch() {
 
 plat::SocketControl* g_socket = nullptr;
 
+// The proxy has been reached: the handshake runs until the tunnel opens; it
+// fails when the proxy closes the connection or the connect's time limit
+// passes first.
+void WatchHandshake(plat::Timer& watch, plat::SocketControl& socket) {
+  if (TunnelOpen) {
+    ProxyHandshakePending = false;
+    watch.SetEnabled(false);
+    return;
+  }
+  const bool gone = socket.State() != plat::kSockConnected;
+  if (!gone && plat::NowMs() - ConnectStartedMs < kConnectLimitMs) return;
+  watch.SetEnabled(false);
+  ProxyHandshakeStopped(gone ? "closed the connection during the handshake"
+                             : "did not complete the handshake within " + std::to_string(kConnectLimitMs / 1000) + " s",
+                        socket);
+}
+
 void ConnectWatch_Timer() {
   plat::Timer& watch = ConnectWatch();
-  if (!ProxyConnectPending || !g_socket) {
+  if ((!ProxyConnectPending && !ProxyHandshakePending) || !g_socket) {
     watch.SetEnabled(false);
     return;
   }
   plat::SocketControl& socket = *g_socket;
+  if (ProxyHandshakePending) {
+    WatchHandshake(watch, socket);
+    return;
+  }
   const int state = socket.State();
   if (state == plat::kSockConnecting && plat::NowMs() - ConnectStartedMs < kConnectLimitMs) return;
-  watch.SetEnabled(false);
   ProxyConnectPending = false;
   if (state != plat::kSockConnected) {
+    watch.SetEnabled(false);
     std::fprintf(stderr, "proxy: cannot reach the proxy at %s:%d\n", ProxyHost.c_str(), static_cast<int>(ProxyPort));
     ProxyAttemptFailed("连接代理服务器失败！", socket);
     return;
@@ -44,6 +66,7 @@ void ConnectWatch_Timer() {
   ProxyStep = kProxyIdle;
   ResetProxyBuffer();
   ProxyStep = kProxySendGreeting;
+  ProxyHandshakePending = true;
   SendProxyRequest(ProxyStep, socket);
   WatchdogOn = -1;
   WatchdogTicks = 0;
@@ -63,6 +86,7 @@ void ConnectViaProxy(plat::SocketControl& socket) {
   g_socket = &socket;
   ConnectStartedMs = plat::NowMs();
   ProxyConnectPending = true;
+  ProxyHandshakePending = false;
   plat::Timer& watch = ConnectWatch();
   watch.OnTimer = ConnectWatch_Timer;
   socket.Connect();
@@ -71,6 +95,7 @@ void ConnectViaProxy(plat::SocketControl& socket) {
 
 void CancelProxyConnect() {
   ProxyConnectPending = false;
+  ProxyHandshakePending = false;
   ConnectWatch().SetEnabled(false);
 }
 

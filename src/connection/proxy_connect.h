@@ -9,11 +9,14 @@ namespace mj {
 // to the proxy client, and the socket connects to the proxy. The connect is
 // watched by a timer, not waited for: once the socket is connected the greeting
 // goes out and the watchdog is armed; a socket that fails, or is still
-// connecting after kConnectLimitMs, ends the attempt. A new call ends the
+// connecting after kConnectLimitMs, ends the attempt. The same limit, counted
+// from the connect's start, holds for the whole handshake: a proxy that has not
+// sent the last byte of its CONNECT reply by then, or that closes the
+// connection before, ends the attempt as a refusal does. A new call ends the
 // attempt before it. The scheduler is switched on once the tunnel is open.
 void ConnectViaProxy(plat::SocketControl& socket);
 
-// Ends a proxy connect that is still waiting, without a message.
+// Ends a proxy connect or handshake that is still running, without a message.
 void CancelProxyConnect();
 
 }  // namespace mj

@@ -1,5 +1,6 @@
 #include "connection/table_status_msg.h"
 
+#include <cstdio>
 #include <string>
 
 #include "connection/dispatcher.h"
@@ -105,6 +106,13 @@ void ShowWealthMultiple(TableWindow& form) {
 
 void Shuffle(InfoRecord& in) {
   TableWindow& form = Form();
+  // A multiplier of 2^31 or more does not fit the table's 32-bit value: the
+  // frame is refused whole, with a line on standard error.
+  if (WealthMultiple != 0 && Msg[kWealthAt + 3] >= 0x80) {
+    std::fprintf(stderr, "table status: a wealth multiplier of %u is refused; the frame is dropped\n",
+                 static_cast<unsigned>(static_cast<uint32_t>(Signed32(kWealthAt))));
+    return;
+  }
   if (ShuffleArmed) {
     ShuffleArmed = 0;
     InGame = 0;
@@ -141,8 +149,11 @@ void PlayerLeft(InfoRecord& in) {
     ShowSystemLine(PlayerInfo[left].Nickname + "退出了游戏！ " + LocalClockText());
     ClearSeatRecords(left);
   }
+  // The game record board is made visible in every case; in boss mode it is
+  // neither brought forward nor waited for.
+  ShowHero();
   if (!BossMode) {
-    ShowHero();
+    Hero().Raise();
     SleepSeconds(2);
   }
   PluginAfterLeave();

@@ -11,6 +11,7 @@ plat::FixedArray<uint8_t, 0, kProxyBufferSize - 1> ProxyBuffer;
 plat::Int16 ProxyWritePos;
 plat::Int16 ProxyReadPos;
 bool ProxyConnectPending;
+bool ProxyHandshakePending;
 uint32_t ResumeId = 0;
 plat::Int16 ReconnectAttempts;
 plat::Int16 ReconnectCountdown;
@@ -25,6 +26,7 @@ void ResetConnectionState() {
   ProxyWritePos = 0;
   ProxyReadPos = 0;
   ProxyConnectPending = false;
+  ProxyHandshakePending = false;
   ResumeId = 0;
   ReconnectAttempts = 0;
   ReconnectCountdown = 0;

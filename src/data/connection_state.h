@@ -48,6 +48,9 @@ extern plat::Int16 ProxyWritePos;
 extern plat::Int16 ProxyReadPos;
 // True while the current attempt waits for the socket to reach the proxy.
 extern bool ProxyConnectPending;
+// True from the proxy reached until the tunnel is open: the handshake shares
+// the connect's time limit, counted from the connect's start.
+extern bool ProxyHandshakePending;
 
 // The id the last dealer message of the table-status kind brought (bytes
 // 268..271, least significant first); opaque: the reconnect frame writes its

@@ -112,8 +112,10 @@ extern plat::Int16 PropTotalsShown;
 extern long long PropScoreWaitSince;
 extern long long PropShowSerial;
 
-// The prop-store button shows its hover picture.
+// The prop-store button shows its hover picture (its pictures: normal, hover).
 extern plat::Int16 BankHover;
+inline constexpr int kBankPicture = 450;
+inline constexpr int kBankHoverPicture = 451;
 
 // The table window's controls of the prop show: the chest pictures ImgProp
 // (element 0 from the design, 1 to 14 loaded when the plug-in starts), the tip

@@ -26,6 +26,7 @@ plat::Int16 BossMode;
 plat::Int16 FastMode;
 plat::Int16 ReplyLimit;
 plat::Int16 ReplyLimitBeforeBoss;
+plat::Int16 ReplyLimitLowered;
 plat::Int16 HoldCode21;
 plat::Int16 g_bCanRecon;
 plat::Int16 LoginSent;
@@ -61,6 +62,7 @@ void ResetStartupState() {
   FastMode = 0;
   ReplyLimit = 0;
   ReplyLimitBeforeBoss = 0;
+  ReplyLimitLowered = 0;
   HoldCode21 = 0;
   g_bCanRecon = 0;
   LoginSent = 0;

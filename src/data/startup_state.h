@@ -40,15 +40,16 @@ extern plat::Int16 FirstStart;  // -1 until the first table was entered
 extern plat::Int16 BossMode;    // -1 after the boss key hid the table
 extern plat::Int16 FastMode;    // -1 in hosted mode (short continue countdown, no reply limit)
 extern plat::Int16 ReplyLimit;  // seconds of the reply countdown
-// The reply limit in force when the boss key started boss mode; put back when
-// the table window is shown again.
+// The reply limit in force when a boss key first lowered it (any F1 path);
+// put back when the table window is shown again.
 extern plat::Int16 ReplyLimitBeforeBoss;
-extern plat::Int16 HoldCode21;   // -1: a player-left frame waits at the head of the receive ring
-extern plat::Int16 g_bCanRecon;  // -1 once a reconnection is allowed
-extern plat::Int16 LoginSent;    // -1 once the login frame went out
-extern plat::Int16 ChatReady;    // -1 while a chat line may be sent
-extern plat::Int16 Reconnected;  // -1 after a reconnection succeeded
-extern plat::Int16 HandNumber;   // hands played at this table
+extern plat::Int16 ReplyLimitLowered;  // -1 from that boss key until the restore
+extern plat::Int16 HoldCode21;         // -1: a player-left frame waits at the head of the receive ring
+extern plat::Int16 g_bCanRecon;        // -1 once a reconnection is allowed
+extern plat::Int16 LoginSent;          // -1 once the login frame went out
+extern plat::Int16 ChatReady;          // -1 while a chat line may be sent
+extern plat::Int16 Reconnected;        // -1 after a reconnection succeeded
+extern plat::Int16 HandNumber;         // hands played at this table
 // The tile image of the pending discard, -1 for none.
 extern plat::Int16 LastTileImage;
 // The four captions shown in turn while the seats are shuffled.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text.h"
 #include "platform/web_engine.h"
 
 namespace plat {
@@ -26,15 +27,42 @@ void RepaintVisibleWindows() {
 // pixel of margin above and below the text.
 double WindowSystem::ListLineHeightPx(const Font& font) { return std::ceil(font.points * 96.0 / 72.0 * 1.3) + 2; }
 
+// Each byte of a character's double-byte form is half an em wide.
+WindowSystem::Size WindowSystem::TextSizePx(const Font& font, const std::string& text) {
+  const double em = font.points * 96.0 / 72.0;
+  Size size;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', from);
+    std::string line = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size.width = std::max(size.width, std::ceil(static_cast<double>(Utf8ToGbk(line).size()) * em / 2));
+    size.height += std::ceil(em * 1.3);
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
+  return size;
+}
+
+namespace {
+
+struct Estimate : WindowSystem {
+  std::unique_ptr<FormView> CreateView(Form&) override { return nullptr; }
+  int ScreenWidthPx() override { return 0; }
+  int ScreenHeightPx() override { return 0; }
+  void RepaintNow() override {}
+};
+
+}  // namespace
+
 double ListLineHeightPx(const Font& font) {
   if (g_windowSystem) return g_windowSystem->ListLineHeightPx(font);
-  struct Estimate : WindowSystem {
-    std::unique_ptr<FormView> CreateView(Form&) override { return nullptr; }
-    int ScreenWidthPx() override { return 0; }
-    int ScreenHeightPx() override { return 0; }
-    void RepaintNow() override {}
-  };
   return Estimate().ListLineHeightPx(font);
+}
+
+WindowSystem::Size TextSizePx(const Font& font, const std::string& text) {
+  if (g_windowSystem) return g_windowSystem->TextSizePx(font, text);
+  return Estimate().TextSizePx(font, text);
 }
 
 // ---------------------------------------------------------------- Control
@@ -228,11 +256,23 @@ void Image::CopyDesignFrom(const Control& other) {
 void Label::SetCaption(const std::string& c) {
   if (c == caption_) return;
   caption_ = c;
+  FitCaption();
   Invalidate();
 }
 void Label::SetFont(const plat::Font& f) {
   font_ = f;
+  FitCaption();
   Invalidate();
+}
+void Label::SetAutoSize(bool on) {
+  autoSize_ = on;
+  FitCaption();
+}
+void Label::FitCaption() {
+  if (!autoSize_) return;
+  const double u = parent_ ? parent_->UnitsPerPixel() : 1.0;
+  const WindowSystem::Size px = TextSizePx(font_, caption_);
+  Move(left_, top_, px.width * u, px.height * u);
 }
 void Label::SetForeColor(Color c) {
   fore_ = c;
@@ -258,6 +298,7 @@ void Label::CopyDesignFrom(const Control& other) {
     back_ = o->back_;
     opaque_ = o->opaque_;
     alignment_ = o->alignment_;
+    autoSize_ = o->autoSize_;
   }
 }
 

@@ -203,15 +203,21 @@ class Label : public Control {
   void SetOpaque(bool o);
   int Alignment() const { return alignment_; }  // 0 left, 1 right, 2 centre
   void SetAlignment(int a);
+  // Automatic sizing: while on, the label takes the size of its caption in
+  // its font (the window system's measure), whenever either changes.
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool on);
   void CopyDesignFrom(const Control& other) override;
 
  private:
+  void FitCaption();
   std::string caption_;
   plat::Font font_;
   Color fore_{0, 0, 0};
   Color back_{255, 255, 255};
   bool opaque_ = false;
   int alignment_ = 0;
+  bool autoSize_ = false;
 };
 
 class ListBox : public Control {
@@ -351,6 +357,8 @@ class FormView {
   virtual void BeginUserMove() {}
   // Puts the shown window in front of the other windows of the desktop.
   virtual void Raise() {}
+  // The desktop's own id of the window (an X11 window id); 0 where it has none.
+  virtual int64_t NativeId() { return 0; }
 };
 
 class WindowSystem {
@@ -362,6 +370,11 @@ class WindowSystem {
   virtual void RepaintNow() = 0;  // paint every pending change at once
   // Pixels one line of a list box in this font needs, its frame included.
   virtual double ListLineHeightPx(const Font& font);
+  // Pixels a label's caption in this font covers (lines broken at line feeds).
+  struct Size {
+    double width = 0, height = 0;
+  };
+  virtual Size TextSizePx(const Font& font, const std::string& text);
 };
 void InstallWindowSystem(WindowSystem* ws);
 int ScreenWidthPx();
@@ -371,6 +384,9 @@ void RepaintVisibleWindows();
 // The height a one-line list box in this font needs so that nothing of its
 // line is cut (the window system's measure; an estimate without one).
 double ListLineHeightPx(const Font& font);
+// The pixels a caption covers in this font (the window system's measure; an
+// estimate without one).
+WindowSystem::Size TextSizePx(const Font& font, const std::string& text);
 
 enum : int { kWindowNormal = 0, kWindowMinimized = 1, kWindowMaximized = 2 };
 
@@ -449,6 +465,9 @@ class Form : public Container {
   void BeginUserMove();
   // Puts the window in front of the desktop's other windows (size and place kept).
   void Raise();
+  // The X11 id of the window on an X server; 0 without one (offscreen, tests)
+  // or before the window was first shown.
+  int64_t NativeWindowId() const { return view_ ? view_->NativeId() : 0; }
   // The window that owns this one: the main window for every other form, none
   // for the main window itself. On the desktop an owned window stays above its
   // owner, is minimised and restored with it and has no task-bar entry of its own.

@@ -38,9 +38,10 @@ bool StartComponent() {
   std::string password = Password;
   int16_t screenMode = ScaleY == 1.0 ? 1 : 2;
   int16_t startArg = PropInitArg;
+  const int64_t window = MainForm ? MainForm->NativeWindowId() : 0;
   bool accepted = false;
   if (!Guarded("Initdll", [&](PropComponent& c) {
-        accepted = c.Initdll(account, password, "DLL", 0, "devizi", screenMode, startArg);
+        accepted = c.Initdll(account, password, "DLL", window, "devizi", screenMode, startArg);
       }))
     return false;
   if (!accepted) {
@@ -106,9 +107,25 @@ std::shared_ptr<PropComponent> LoadPropComponent() {
     std::fprintf(stderr, "prop plug-in: %s\n", error.c_str());
     return nullptr;
   }
+  // The plug-in's own destroy function, when it has one, takes the object
+  // back; otherwise the object is deleted.
+  std::string noDestroy;
+  auto destroy = reinterpret_cast<DestroyPropComponentFn>(plat::LoadLibrarySymbol(path, kPropDestroyName, noDestroy));
+  auto giveUp = [destroy](PropComponent* c) {
+    if (!c) return;
+    try {
+      if (destroy)
+        destroy(c);
+      else
+        delete c;
+    } catch (...) {
+      std::fprintf(stderr, "prop plug-in: its destruction failed\n");
+    }
+  };
   std::shared_ptr<PropComponent> component;
   try {
-    component.reset(reinterpret_cast<CreatePropComponentFn>(entry)());
+    PropComponent* made = reinterpret_cast<CreatePropComponentFn>(entry)();
+    if (made) component = std::shared_ptr<PropComponent>(made, giveUp);
     if (component && component->InterfaceVersion() != kPropInterfaceVersion) {
       std::fprintf(stderr, "prop plug-in: interface version %d, this program speaks %d\n",
                    static_cast<int>(component->InterfaceVersion()), static_cast<int>(kPropInterfaceVersion));

@@ -28,6 +28,18 @@ constexpr long long kScoreWaitMs = 10000;
 std::function<void()> g_totalsHook;
 bool g_pumping = false;
 
+// Every text the plug-in hands over is cut to kPropTextMaxBytes at the start
+// of a UTF-8 character, so that no output costs the table more than a few
+// thousand characters of work (wrapping, decoding, the lists it fills).
+void BoundPropText(std::string& text) {
+  if (text.size() <= kPropTextMaxBytes) return;
+  std::size_t cut = kPropTextMaxBytes;
+  // Back to the lead byte of a character the cut would split (at most three
+  // continuation bytes; anything longer is no character to keep whole).
+  for (int k = 0; k < 3 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80; ++k) --cut;
+  text.resize(cut);
+}
+
 void ShowTotals() {
   if (g_totalsHook)
     g_totalsHook();
@@ -109,6 +121,7 @@ bool RunOutputPump() {
     std::vector<uint8_t> frame = out.PropFrame;
     if (!Guarded("GetSendBuff", [&](PropComponent& c) { c.GetSendBuff(picture, text, frame, kind, geometry, params); }))
       return false;
+    BoundPropText(text);
     out.PropPicture = DecodePropPicture(picture, "PROP/output");
     out.PropText = text;
     out.PropFrame = frame;
@@ -150,6 +163,9 @@ bool RunPendingTotals() {
     ClosePropHand();
     return false;
   }
+  for (std::string& line : lines) BoundPropText(line);
+  for (auto& seatTexts : texts)
+    for (std::string& text : seatTexts) BoundPropText(text);
   for (int i = 0; i <= 3; ++i) {
     PropScoreLines[i] = lines[static_cast<std::size_t>(i)];
     ChestGold[i] = gold[static_cast<std::size_t>(i)];

@@ -5,7 +5,14 @@
 // close of such a hand.
 #pragma once
 
+#include <cstddef>
+
 namespace mj {
+
+// The most the host takes of any one text the plug-in hands over (an output's
+// text, a score line, a chest text), in UTF-8 bytes: a longer one is cut at
+// the start of the character that would pass it.
+inline constexpr std::size_t kPropTextMaxBytes = 4096;
 
 // The sixteenth settlement frame while the plug-in runs: the plug-in takes the
 // end of the hand over (TotalsPending, PostHandMode 1, InitShowEnd); the totals

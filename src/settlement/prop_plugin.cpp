@@ -15,7 +15,6 @@ namespace mj {
 
 namespace {
 
-constexpr int kBankPicture = 450;
 constexpr int kBankHoverPicture = 451;
 
 }  // namespace
@@ -99,12 +98,6 @@ void Bank_MouseMove() {
   if (BankHover || !MainForm) return;
   LoadGifResource(MainForm->Bank, kBankHoverPicture);
   BankHover = -1;
-}
-
-void BankHoverOff() {
-  if (!BankHover || !MainForm) return;
-  LoadGifResource(MainForm->Bank, kBankPicture);
-  BankHover = 0;
 }
 
 void WirePropControls(TableWindow& form) {

@@ -31,8 +31,6 @@ void TimerProp_Timer();
 // The prop-store button.
 void Bank_Click();
 void Bank_MouseMove();
-// The pointer left the button for the table area or the location strip.
-void BankHoverOff();
 // Hooks the prop controls' handlers up; the table window calls it once.
 void WirePropControls(TableWindow& form);
 

@@ -1,5 +1,7 @@
 #include "window/player_card.h"
 
+#include <algorithm>
+
 #include "data/hand_start_state.h"
 #include "data/player_info.h"
 #include "data/startup_state.h"
@@ -16,6 +18,7 @@ namespace {
 constexpr double kRowHeight = 22;  // pixels
 constexpr double kCardWidth = 220;
 constexpr double kCaptionWidth = 76;
+constexpr double kValueMargin = 18;  // right of the widest value
 
 const char* const kCaptions[9] = {"玩家昵称", "性    别", "所 在 地", "积    分", "信 用 度",
                                   "登录次数", "掉线次数", "胜场次数", "败场次数"};
@@ -61,7 +64,17 @@ void InformationForm::Form_Load() {
     f.points = 12;
     v.SetFont(f);
     v.SetOpaque(false);
+    v.SetAutoSize(true);
   }
+}
+
+// The card is as wide as its widest value needs, and never narrower than its
+// design.
+void InformationForm::FitValues() {
+  double right = 0;
+  for (int i = 0; i <= 8; ++i) right = std::max(right, Inf[i].Left() + Inf[i].Width());
+  const double width = std::max(kCardWidth, right + kValueMargin);
+  Move(Left(), Top(), width * plat::kTwipsPerPixel, Height());
 }
 
 InformationForm& Information() { return g_card.Get(); }
@@ -97,6 +110,7 @@ void Tou_MouseMove(int seat, int, int, float, float) {
   card.Inf[6].SetCaption(plat::NumberText(static_cast<long long>(p.DropCount)));
   card.Inf[7].SetCaption(plat::NumberText(static_cast<long long>(p.Wins)));
   card.Inf[8].SetCaption(plat::NumberText(static_cast<long long>(p.Losses)));
+  card.FitValues();
   card.Show();
 }
 

@@ -18,6 +18,8 @@ class InformationForm : public plat::Form {
   // Translucent; the value labels size themselves, at 12 points on a
   // transparent background.
   void Form_Load();
+  // Widens the card to its widest value (the values size themselves).
+  void FitValues();
 };
 
 InformationForm& Information();

@@ -73,16 +73,9 @@ void SoundSettingsForm::Form_Load() {
     const plat::Image& caption = Image1[i];
     Command2[i].Move(caption.Left() + caption.Width() + 20, caption.Top() + 3, kButtonW, kButtonH);
   }
-  TakeSnapshot();
+  OptionChanged.fill(false);
   // Every toggle shows its option's value (a fresh process has them all on).
   for (int i = 0; i <= 3; ++i) ShowOption(i);
-}
-
-void SoundSettingsForm::TakeSnapshot() {
-  snapshot_.backgroundMusic = BackgroundMusic;
-  snapshot_.systemSounds = SystemSounds;
-  snapshot_.functionSounds = FunctionSounds;
-  snapshot_.dialect = PlayerInfo[0].VoiceDialect;
 }
 
 void SoundSettingsForm::ShowOption(int index) {
@@ -114,36 +107,33 @@ void SoundSettingsForm::SwitchDialect(bool regional) {
   }
 }
 
-void SoundSettingsForm::Command2_Click(int index) {
+void SoundSettingsForm::Flip(int index, bool tellPlugin) {
   switch (index) {
     case 0: SwitchBackgroundMusic(!On(BackgroundMusic)); break;
     case 1: SystemSounds = Flag(!On(SystemSounds)); break;
     case 2:
       FunctionSounds = Flag(!On(FunctionSounds));
-      if (Prop_GameDllState > 0) PropRecState(kRecStateSounds, On(FunctionSounds), 0);
+      if (tellPlugin && Prop_GameDllState > 0) PropRecState(kRecStateSounds, On(FunctionSounds), 0);
       break;
-    case 3: SwitchDialect(PlayerInfo[0].VoiceDialect == kDialectStandard); break;
-    default: return;
+    default: SwitchDialect(PlayerInfo[0].VoiceDialect == kDialectStandard); break;
   }
   ShowOption(index);
 }
 
+void SoundSettingsForm::Command2_Click(int index) {
+  if (index < 0 || index > 3) return;
+  OptionChanged[static_cast<std::size_t>(index)] = !OptionChanged[static_cast<std::size_t>(index)];
+  Flip(index, true);
+}
+
 void SoundSettingsForm::Command1_Click(int index) {
   Hide();
-  if (index == 1) {
-    // Cancel puts back the values the round began with, each as its toggle
-    // would, and tells the plug-in of a function-sound value it was told
-    // otherwise.
-    if (BackgroundMusic != snapshot_.backgroundMusic) SwitchBackgroundMusic(On(snapshot_.backgroundMusic));
-    SystemSounds = snapshot_.systemSounds;
-    if (FunctionSounds != snapshot_.functionSounds) {
-      FunctionSounds = snapshot_.functionSounds;
-      if (Prop_GameDllState > 0) PropRecState(kRecStateSounds, On(FunctionSounds), 0);
-    }
-    if (PlayerInfo[0].VoiceDialect != snapshot_.dialect) SwitchDialect(snapshot_.dialect != kDialectStandard);
-    for (int i = 0; i <= 3; ++i) ShowOption(i);
-  }
-  TakeSnapshot();
+  // Cancel flips back only the toggles clicked an odd number of times, each as
+  // its toggle would; the plug-in heard the click and is not told again.
+  if (index == 1)
+    for (int i = 0; i <= 3; ++i)
+      if (OptionChanged[static_cast<std::size_t>(i)]) Flip(i, false);
+  OptionChanged.fill(false);
 }
 
 SoundSettingsForm& VosSet() { return g_vosSet.Get(); }

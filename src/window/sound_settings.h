@@ -1,14 +1,13 @@
 // The sound settings window VosSet: four toggles (background music, system
 // sounds, function sounds, the voice dialect) that take effect at once, OK,
-// which keeps them, and Cancel, which puts back what the options were when
-// the window was opened after its last OK or Cancel. Made on first use,
-// afterwards only hidden and shown.
+// which keeps them, and Cancel, which flips back every toggle clicked an odd
+// number of times since the last OK or Cancel. Made on first use, afterwards
+// only hidden and shown.
 #pragma once
 
-#include <string>
+#include <array>
 
 #include "platform/controls.h"
-#include "platform/numbers.h"
 
 namespace mj {
 
@@ -24,20 +23,14 @@ class SoundSettingsForm : public plat::Form {
   void Command2_Click(int index);
   void Command1_Click(int index);
 
-  // The options as they stood when this round of changes began.
-  struct Snapshot {
-    plat::Int16 backgroundMusic = -1;
-    plat::Int16 systemSounds = -1;
-    plat::Int16 functionSounds = -1;
-    std::string dialect = "00";
-  };
+  // Per toggle: clicked an odd number of times since the load, OK or Cancel.
+  std::array<bool, 4> OptionChanged{};
 
  private:
-  void TakeSnapshot();
+  void Flip(int index, bool tellPlugin);
   void ShowOption(int index);
   void SwitchBackgroundMusic(bool on);
   void SwitchDialect(bool regional);
-  Snapshot snapshot_;
 };
 
 // The window, made and loaded (still hidden) when it does not exist.

@@ -12,6 +12,7 @@
 #include "data/startup_state.h"
 #include "platform/desktop.h"
 #include "settlement/record_boards.h"
+#include "table/picture_resources.h"
 #include "window/huifu_form.h"
 #include "window/main_form.h"
 #include "window/player_card.h"
@@ -54,10 +55,16 @@ void MinimiseBoth() {
   MinimizeLobbyWindow();
 }
 
-// Boss mode starts; the limit in force before it comes back when it ends.
+// Every F1 path lowers the reply limit; the limit in force before the first
+// of them comes back when the table window is shown again.
+void LowerReplyLimit(int limit) {
+  if (!ReplyLimitLowered) ReplyLimitBeforeBoss = ReplyLimit;
+  ReplyLimitLowered = -1;
+  ReplyLimit = static_cast<int16_t>(limit);
+}
+
 void StartBossMode() {
-  if (BossMode == 0) ReplyLimitBeforeBoss = ReplyLimit;
-  ReplyLimit = static_cast<int16_t>(BossReplyLimit());
+  LowerReplyLimit(BossReplyLimit());
   BossMode = -1;
 }
 
@@ -70,7 +77,7 @@ void BossKeyWithoutBossMode(bool hidePhrases) {
   HideVosSet();
   CloseQuitDialog();
   HideRecordBoards();
-  ReplyLimit = 0;
+  LowerReplyLimit(0);
   if (PluginRuns()) PropSetKeyDown(kKeyF1);
   MinimiseBoth();
 }
@@ -104,6 +111,12 @@ void RouteKey(int& keyCode, int shift) {
 }
 
 }  // namespace
+
+void BankHoverOff() {
+  if (!BankHover || !MainForm) return;
+  LoadGifResource(MainForm->Bank, kBankPicture);
+  BankHover = 0;
+}
 
 std::function<int()> BossReplyLimit = [] {
   static std::mt19937 gen{std::random_device{}()};
@@ -202,9 +215,10 @@ void Form_Resize() {
   if (MainForm && MainForm->WindowState() != plat::kWindowMinimized) {
     MainForm->Raise();
     MinimizeLobbyWindow();
-    if (BossMode != 0) {
+    BossMode = 0;
+    if (ReplyLimitLowered) {
       ReplyLimit = ReplyLimitBeforeBoss;
-      BossMode = 0;
+      ReplyLimitLowered = 0;
     }
     if (PluginRuns()) PropFixBuffPos();
     TimeoutCount = 0;
@@ -227,12 +241,15 @@ void WireTableInput(TableWindow& f) {
   };
   f.Pic1.Click = [](int) { Pic1_Click(); };
   // The pointer over the table area hides the player card (after the steps of
-  // the own hand).
+  // the own hand), then gives the prop-store button its normal picture back;
+  // so does the strip around that button.
   auto tableMove = f.Pic1.MouseMove;
   f.Pic1.MouseMove = [tableMove](int index, const plat::MouseArgs& a) {
     if (tableMove) tableMove(index, a);
     HideInformation();
+    BankHoverOff();
   };
+  f.imgLocation.MouseMove = [](int, const plat::MouseArgs&) { BankHoverOff(); };
   f.Pic2.Click = [](int) { Pic2_Click(); };
   f.WindowStateChanged = [](int) { Form_Resize(); };
 

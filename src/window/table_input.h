@@ -30,6 +30,9 @@ void Pic2_Click();
 void Form_Resize();
 // The head pictures' click handler; its body is empty.
 void Tou_Click(int seat);
+// The prop-store button gets its normal picture back when its hover picture
+// is shown (the pointer left it for the table area or the location strip).
+void BankHoverOff();
 
 // The address of the rules page: the game's web site (a setting) and the
 // fixed path.

@@ -244,6 +244,73 @@ TEST_F(ProxyClientTest, AnUnreachableOrSilentProxyEndsTheAttempt) {
   EXPECT_EQ(msgBoxes.size(), 2u);
 }
 
+TEST_F(ProxyClientTest, AHandshakeThatStopsFailsWithinTheConnectLimitAsARefusalWould) {
+  struct Case {
+    const char* what;
+    std::vector<Bytes> replies;  // what the proxy sends before it stops
+    bool closes;                 // it closes the connection (else it falls silent)
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"silent after the greeting", {}, false, "请求代理失败！"},
+      {"silent after half the method reply", {{5}}, false, "请求代理失败！"},
+      {"silent after part of the authentication reply", {{5, 2}, {1}}, false, "代理服务器用户验证失败！"},
+      {"silent after part of the CONNECT reply", {{5, 0}, {5, 0, 0, 1, 127}}, false, "通过代理连接主站失败！"},
+      {"silent with the CONNECT reply one byte short",
+       {{5, 0}, {5, 0, 0, 1, 127, 0, 0, 1, 0x1F}},
+       false,
+       "通过代理连接主站失败！"},
+      {"closed after the greeting", {}, true, "请求代理失败！"},
+      {"closed mid-reply", {{5, 0}, {5, 0, 0}}, true, "通过代理连接主站失败！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUpFresh();
+    for (const Bytes& reply : c.replies) Reply(reply);
+    testing::internal::CaptureStderr();
+    if (c.closes) {
+      LastSocket().PeerClose();
+      loop.Advance(kTick);
+    } else {
+      loop.Advance(mj::ConnectStartedMs + mj::kConnectLimitMs - kTick - loop.NowMs());
+      EXPECT_TRUE(msgBoxes.empty()) << "nothing before the limit";
+      EXPECT_EQ(LastSocket().State(), plat::kSockConnected);
+      loop.Advance(2 * kTick);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(msgBoxes.size(), 1u);
+    EXPECT_EQ(msgBoxes[0].text, c.message);
+    EXPECT_EQ(stateAtBox[0], plat::kSockClosed) << "the attempt is over before the box";
+    EXPECT_NE(err.find(c.closes ? "proxy at 127.0.0.1:1080 closed the connection during the handshake"
+                                : "proxy at 127.0.0.1:1080 did not complete the handshake within 10 s"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(mj::TunnelOpen, 0);
+    loop.Advance(3 * mj::kConnectLimitMs);
+    EXPECT_EQ(msgBoxes.size(), 1u) << "said once";
+  }
+  // The lobby's next connect order tries again, and a proxy that answers in
+  // time opens the tunnel.
+  mj::MainWndProc({mj::LOBBY_CONNECT, 0, 0});
+  ReachProxy();
+  Reply({5, 0});
+  loop.Advance(mj::kConnectLimitMs - 3 * kTick);
+  Reply(ConnectReplyIpv4());
+  EXPECT_EQ(mj::TunnelOpen, -1);
+  loop.Advance(3 * mj::kConnectLimitMs);
+  EXPECT_EQ(msgBoxes.size(), 1u);
+  EXPECT_EQ(LastSocket().State(), plat::kSockConnected) << "an open tunnel has no time limit";
+}
+
+TEST_F(ProxyClientTest, LeavingTheTableDuringTheHandshakeSaysNothing) {
+  SetUpFresh();
+  Reply({5, 0});
+  mj::MainWndProc({mj::LOBBY_LEAVE, 0, 0});
+  loop.Advance(2 * mj::kConnectLimitMs);
+  EXPECT_TRUE(msgBoxes.empty());
+  EXPECT_EQ(LastSocket().State(), plat::kSockClosed);
+}
+
 TEST_F(ProxyClientTest, ANewAttemptReplacesTheOneStillConnecting) {
   LoadProxied();
   mj::ConnectViaProxy(form->Winsock1);
@@ -252,8 +319,11 @@ TEST_F(ProxyClientTest, ANewAttemptReplacesTheOneStillConnecting) {
   LastSocket().Accept();
   loop.Advance(10 * kTick);
   EXPECT_EQ(LastSocket().TakeSent(), (Bytes{5, 2, 0, 2})) << "one greeting on the connection";
+  Reply({5, 0});
+  Reply(ConnectReplyIpv4());
   loop.Advance(mj::kConnectLimitMs);
   EXPECT_EQ(LastSocket().State(), plat::kSockConnected) << "no earlier attempt timed out over it";
+  EXPECT_TRUE(msgBoxes.empty());
 }
 
 TEST_F(ProxyClientTest, BytesThatNoRequestAwaitsAreDropped) {
@@ -460,6 +530,34 @@ TEST_F(ReconnectTest, LeavingDuringTheAttemptsStopsThem) {
     EXPECT_EQ(mj::frmReconnect(), nullptr);
     EXPECT_EQ(mj::g_bCanRecon, 0);
   }
+}
+
+TEST_F(ReconnectTest, ThroughTheProxyAHandshakeCutOffIsAFailedAttemptOfTheSeries) {
+  LoadProxied();
+  ReachProxy();
+  Reply({5, 2});
+  Reply({1, 0});
+  Reply(ConnectReplyIpv4());
+  LastSocket().PeerSend(LoginAccepted());
+  loop.Advance(2 * kTick);
+  ASSERT_EQ(mj::g_bCanRecon, -1);
+  LoseConnection();
+  loop.Advance(kAttemptMs + kTick);
+  const int first = Connects();
+  EXPECT_EQ(ReachProxy(), (Bytes{5, 2, 0, 2}));
+  Reply({5, 0});
+  Reply({5, 0, 0, 1});
+  testing::internal::CaptureStderr();
+  LastSocket().PeerClose();
+  loop.Advance(kTick);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(msgBoxes.empty());
+  EXPECT_EQ(form->Sysmsg[0].List(0), "正在重新连接服务器...") << "the line keeps telling of the reconnection";
+  EXPECT_NE(err.find("closed the connection during the handshake"), std::string::npos) << err;
+  EXPECT_NE(err.find("proxy: 通过代理连接主站失败！"), std::string::npos) << err;
+  loop.Advance(kAttemptMs);
+  EXPECT_EQ(Connects(), first + 1) << "the series goes on";
+  EXPECT_NE(mj::frmReconnect(), nullptr);
 }
 
 TEST_F(ReconnectTest, ThroughTheProxyARefusedConnectIsAFailedAttemptWithoutABox) {

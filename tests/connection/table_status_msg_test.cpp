@@ -16,6 +16,8 @@
 #include "data/seating_state.h"
 #include "data/startup_state.h"
 #include "data/wealth_state.h"
+#include "platform/event_loop.h"
+#include "settlement/record_boards.h"
 #include "support/seating_fixture.h"
 #include "table/local_clock_for_tests.h"
 
@@ -131,6 +133,42 @@ TEST_F(TableStatusTest, NoShuffleDisplayInWatchModeAndNoWealthSignWithoutDoublin
   EXPECT_FALSE(form->Imgwealth.Visible());
 }
 
+// A multiplier beyond the 32-bit signed range refuses the whole frame: the
+// shuffle is not consumed and the sign keeps what it showed.
+TEST_F(TableStatusTest, AWealthMultiplierOf2To31OrMoreRefusesTheFrame) {
+  struct Case {
+    uint32_t value;
+    bool refused;
+  } cases[] = {{0x7FFFFFFFu, false}, {0x80000000u, true}, {0xFFFFFFFFu, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    mj::WealthMultiple = 7;
+    mj::ShuffleArmed = -1;
+    mj::InGame = -1;
+    form->lbwealth.SetCaption("7");
+    mj::MessageFrame f = Status(kShuffle, 8);
+    PutLE(f, 16, c.value, 4);
+    ::testing::internal::CaptureStderr();
+    ASSERT_FALSE(Run(f));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(mj::WealthMultiple, c.refused ? 7 : static_cast<int32_t>(c.value));
+    EXPECT_EQ(form->lbwealth.Caption(), c.refused ? "7" : std::to_string(c.value));
+    EXPECT_EQ(mj::ShuffleArmed, c.refused ? -1 : 0);
+    EXPECT_EQ(mj::InGame, c.refused ? -1 : 0);
+    EXPECT_EQ(err.find("wealth multiplier of " + std::to_string(c.value) + " is refused") != std::string::npos,
+              c.refused)
+        << err;
+  }
+  // Without wealth doubling the bytes are not read: nothing is refused.
+  mj::WealthMultiple = 0;
+  mj::ShuffleArmed = -1;
+  mj::MessageFrame f = Status(kShuffle, 8);
+  PutLE(f, 16, 0x80000000u, 4);
+  ASSERT_FALSE(Run(f));
+  EXPECT_EQ(mj::ShuffleArmed, 0);
+  EXPECT_EQ(mj::WealthMultiple, 0);
+}
+
 TEST(TableStatusWealth, CaptionFontAndPlaceByScaleAndSize) {
   struct Case {
     float scale;
@@ -204,6 +242,29 @@ TEST_F(TableStatusTest, APlayerRemovedFromTheGame) {
 
   EXPECT_TRUE(Run(Status(kLeft, 15 - 8))) << "the own seat";
   EXPECT_TRUE(msgBoxes.empty()) << "without a box";
+}
+
+// The game record board comes up when a player leaves, in boss mode too; only
+// outside it is the board brought forward and the table held for two seconds.
+TEST_F(TableStatusTest, ThePlayerLeftShowsTheGameRecordBoardAndWaitsOnlyOutsideBossMode) {
+  struct Case {
+    int bossMode;
+    int64_t waitedMs;
+  } cases[] = {{0, 2000}, {-1, 0}};
+  int seatCode = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bossMode);
+    mj::UnloadRecordBoards();
+    mj::UnloadFrmOtherExit();
+    mj::BossMode = static_cast<int16_t>(c.bossMode);
+    const int64_t before = plat::NowMs();
+    ASSERT_FALSE(Run(Status(kLeft, 15 - seatCode)));
+    EXPECT_EQ(plat::NowMs() - before, c.waitedMs);
+    ASSERT_NE(mj::HeroIfLoaded(), nullptr);
+    EXPECT_TRUE(mj::HeroIfLoaded()->Visible());
+    seatCode = 1;
+  }
+  mj::BossMode = 0;
 }
 
 TEST_F(TableStatusTest, TheDealerAndTheResumeIdKeptBitForBit) {

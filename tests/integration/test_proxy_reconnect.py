@@ -164,6 +164,41 @@ socks pass {{
                 log = self.proxy_log()
                 self.assertIn("JOINED" if "--join" in options else "AUTH ok", log)
 
+    def test_a_proxy_that_stops_mid_handshake_fails_the_attempt_within_the_limit(self):
+        # Silent after three bytes of the CONNECT reply: the connect's 10 s
+        # limit ends the attempt (the one case that waits it out for real);
+        # hanging up after four: at once. Either says what a refused CONNECT
+        # says, and why, and the client stays.
+        cases = (("--hang-after", "5", "did not complete the handshake within 10 s"),
+                 ("--close-after", "6", "closed the connection during the handshake"))
+        for option, count, why in cases:
+            with self.subTest(option=option):
+                _, server_port, _ = self.start_server("sleep 20\n", timeout=30, log_name=f"server{option}.log")
+                proxy_port = self.start_scripted_proxy(option, count)
+                err_path = os.path.join(self.tmp, f"client{option}.err")
+                with open(err_path, "w") as err:
+                    client = subprocess.Popen([clienttest.ARGS.client, proxied_line(server_port, proxy_port)],
+                                              env=self.env, stdout=subprocess.DEVNULL, stderr=err)
+                self.procs.append(client)
+                end = time.monotonic() + 20
+                while "通过代理连接主站失败！" not in open(err_path, encoding="utf-8").read():
+                    self.assertLess(time.monotonic(), end, "the attempt was never given up")
+                    self.assertIsNone(client.poll())
+                    time.sleep(0.1)
+                with open(err_path, encoding="utf-8") as f:
+                    self.assertIn(f"proxy: the proxy at 127.0.0.1:{proxy_port} {why}", f.read())
+                time.sleep(0.5)
+                self.assertIsNone(client.poll(), "the client keeps running")
+                log = self.proxy_log()
+                if option == "--hang-after":
+                    self.assertIn("HANG after=5", log)
+                    waited = float(log.split("CLIENT_CLOSED after=")[1].split("s")[0])
+                    self.assertLessEqual(waited, 10.5, "closed within the limit, counted from the connect")
+                else:
+                    self.assertIn("CUT after=6", log)
+                client.kill()
+                client.wait()
+
     def test_a_refused_user_name_is_said_and_the_client_stays_idle(self):
         proxy_port = self.start_scripted_proxy("--user", "bob", "--password", "hello")
         client = self.run_client(proxied_line(free_port(), proxy_port, "bob", "wrong"))

@@ -19,6 +19,11 @@ def free_port() -> int:
         return s.getsockname()[1]
 
 
+def rss_kib(pid: int) -> int:
+    with open(f"/proc/{pid}/status") as f:
+        return next(int(line.split()[1]) for line in f if line.startswith("VmRSS:"))
+
+
 def cpu_seconds(pid: int) -> float:
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
@@ -103,6 +108,49 @@ class ClientCase(TableClientCase):
         client.send_signal(signal.SIGTERM)
         client.wait(timeout=5)
         self.assertIn("all lines taken", client.stderr.read())
+
+    def test_a_flood_waits_in_the_kernel_and_all_of_it_is_taken_in_order(self):
+        # The server pushes frames of a code that does nothing as fast as the
+        # connection takes them, for 8 s. The client reads from the network
+        # only what it can hold, so its memory stays near its seated size and
+        # TCP holds the server back. The server's small send buffer keeps
+        # what waits in the kernel short; the notice behind the flood is
+        # shown only once every flood frame before it has been taken, and
+        # only if none was lost or cut (it would not be read as a notice);
+        # it leaves the table.
+        script = ("wait login\nsend code=MSG_LOGIN v=0,8,0,1 token=0102\nsleep 3\n"
+                  "flood code=MSG_IGNORED token=0102 seconds=8 bytes=400000000 sndbuf=16384\n"
+                  'send code=MSG_NOTICE payload@16="text:flood taken" timeout=120\n'
+                  # Until the notice has been taken: closing earlier would have
+                  # the client's next frame reset the connection.
+                  "wait disconnect timeout=120\n")
+        server, port, log = self.start_server(script, timeout=150)
+        err_path = os.path.join(self.tmp, "client.err")
+        with open(err_path, "w") as err:
+            client = subprocess.Popen([clienttest.ARGS.client, player_line(port)], env=self.env,
+                                      stdout=subprocess.DEVNULL, stderr=err)
+        self.procs.append(client)
+
+        def logged(text, path=log):
+            with open(path, encoding="utf-8", errors="replace") as f:
+                return next((line for line in f if text in line), None)
+
+        deadline = time.monotonic() + 20
+        while not logged(" SEND #1 "):
+            self.assertLess(time.monotonic(), deadline, "no login result sent")
+            time.sleep(0.1)
+        time.sleep(2)
+        seated = rss_kib(client.pid)
+        deadline = time.monotonic() + 140
+        while not logged("flood taken", err_path):
+            self.assertIsNone(client.poll(), "the client keeps running")
+            self.assertLess(time.monotonic(), deadline, "the notice behind the flood was not shown")
+            grown = rss_kib(client.pid) - seated
+            self.assertLess(grown, 8 * 1024, f"{grown / 1024:.1f} MiB more than seated during the flood")
+            time.sleep(0.2)
+        self.assertEqual(server.wait(timeout=30), 0, server.stderr.read())
+        pushed = int(logged(" FLOOD ").split("bytes=")[1].split()[0])
+        self.assertGreater(pushed, 4 * 34816, "the flood was more than the client holds")
 
     def test_a_refused_port_leaves_the_client_idle(self):
         client = self.start_client(player_line(free_port()))

@@ -163,3 +163,41 @@ TEST_F(ControlsTest, TextBoxesHearWhenTheyTakeAndLoseTheFocus) {
   EXPECT_EQ(log, (std::vector<std::string>{"a+", "a-", "b+", "b-"}));
   EXPECT_EQ(form->Focused(), nullptr);
 }
+
+// An auto-sized label takes its caption's size (here the estimate: half an em
+// per byte of the double-byte form, a line 1.3 em high) in its container's
+// unit, whenever the caption or the font changes; its array's elements too.
+TEST_F(ControlsTest, AnAutoSizedLabelTakesItsCaptionsSizeInItsContainersUnit) {
+  auto& onForm = form->Add(std::make_unique<Label>("OnForm"));
+  auto& inPic = pic1->Add(std::make_unique<Label>("InPic"));
+  onForm.Move(30, 45, 600, 300);
+  Font font;
+  font.points = 12;  // 16 px an em
+  for (Label* l : {&onForm, &inPic}) {
+    l->SetFont(font);
+    l->SetCaption("所在地ab");
+  }
+  EXPECT_EQ(onForm.Width(), 600) << "not auto-sized yet";
+  onForm.SetAutoSize(true);
+  inPic.SetAutoSize(true);
+  EXPECT_DOUBLE_EQ(onForm.Width(), 64 * 15);  // 8 bytes of 8 px, in twips
+  EXPECT_DOUBLE_EQ(onForm.Height(), 21 * 15);
+  EXPECT_DOUBLE_EQ(onForm.Left(), 30) << "placed where it was";
+  EXPECT_DOUBLE_EQ(onForm.Top(), 45);
+  EXPECT_DOUBLE_EQ(inPic.Width(), 64);
+  inPic.SetCaption("黑龙江省哈尔滨市道里区\r\nab");
+  EXPECT_DOUBLE_EQ(inPic.Width(), 176);
+  EXPECT_DOUBLE_EQ(inPic.Height(), 42);
+  font.points = 9;  // 12 px an em
+  inPic.SetFont(font);
+  EXPECT_DOUBLE_EQ(inPic.Width(), 132);
+  inPic.SetAutoSize(false);
+  inPic.SetCaption("a");
+  EXPECT_DOUBLE_EQ(inPic.Width(), 132) << "off: the size stays";
+
+  ControlArray<Label> values(*pic1, "Inf");
+  values[0].SetAutoSize(true);
+  Label& second = values.Load(1);
+  second.SetCaption("abcd");
+  EXPECT_DOUBLE_EQ(second.Width(), 24);
+}

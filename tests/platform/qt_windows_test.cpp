@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QCursor>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,6 +31,7 @@
 #include "platform/event_loop.h"
 #include "platform/msgbox.h"
 #include "platform/picture.h"
+#include "platform/qt/qt_model_painter.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_windows.h"
 #include "support/offscreen_app.h"
@@ -814,6 +816,55 @@ TEST_F(QtWindowsTest, MessageBoxAsksOnlyWhenSomeoneCanAnswer) {
 TEST_F(QtWindowsTest, ScreenSizeComesFromThePrimaryScreen) {
   EXPECT_EQ(ScreenWidthPx(), 1280);
   EXPECT_EQ(ScreenHeightPx(), 1024);
+}
+
+// Without the browser module (none beside a test program) every load fails
+// once the caller is done; a view that goes before that is not told.
+TEST(QtWebViews, AFailedLoadIsReportedToALivingViewOnlyOnceTheCallerIsDone) {
+  testsupport::OffscreenApp();
+  int gone = 0, kept = 0;
+  {
+    auto view = std::make_unique<WebView>("WebView1");
+    view->NavigateError = [&gone] { ++gone; };
+    view->Navigate("http://banner.example/");
+  }
+  WebView view("WebView2");
+  view.NavigateError = [&kept] { ++kept; };
+  view.Navigate("http://banner.example/");
+  EXPECT_EQ(kept, 0);
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(kept, 1);
+  EXPECT_EQ(gone, 0);
+}
+
+// An auto-sized label is as wide as Qt measures its caption, so a long value
+// is drawn whole on one line.
+TEST_F(QtWindowsTest, AnAutoSizedLabelShowsItsWholeCaptionOnOneLine) {
+  Form f("AutoSize");
+  f.Move(0, 0, 400 * 15, 80 * 15);
+  f.SetBackColor({0, 0, 128});
+  auto& label = AddPx(f, std::make_unique<Label>("Inf"), 10, 10, 118, 22);
+  const std::string text = "黑龙江省哈尔滨市道里区";
+  label.SetFont({"宋体", 12, false, false, false});
+  label.SetForeColor({255, 255, 255});
+  label.SetAutoSize(true);
+  label.SetCaption(text);
+  const QFontMetricsF metrics(qtb::QFontOf(label.Font()));
+  const double advance = metrics.horizontalAdvance(QString::fromStdString(text));
+  EXPECT_GE(label.Width() / 15, advance);
+  EXPECT_LE(label.Width() / 15, advance + 2);
+  EXPECT_LE(label.Height() / 15, metrics.height() + 2);
+
+  const QImage img = Render(f);
+  int rightmost = -1, lowest = -1;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (QColor(img.pixel(x, y)).lightness() > 160) {
+        rightmost = std::max(rightmost, x);
+        lowest = std::max(lowest, y);
+      }
+  EXPECT_GT(rightmost, 10 + advance - 16) << "the last character is drawn";
+  EXPECT_LT(lowest, 10 + metrics.height() + 2) << "on one line";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "data/scheduler_state.h"
 #include "data/send_queue.h"
 #include "data/startup_state.h"
+#include "platform/controls.h"
 #include "platform/process_for_tests.h"
 #include "settlement/prop_loader.h"
 #include "settlement/prop_output.h"
@@ -125,6 +126,35 @@ TEST_F(PropHostTest, StartStatesAndWhatEachLeaves) {
       ExitPropPlugin(0);
     }
   }
+}
+
+// The start tells the plug-in the table window's native id (what the window
+// system reports for it), 0 when there is none.
+TEST_F(PropHostTest, TheStartPassesTheTableWindowsNativeId) {
+  PropPlugin = plugin;
+  ASSERT_TRUE(InitGameDll());
+  EXPECT_EQ(plugin->lastWindow, 0) << "no window system: no id";
+  ExitPropPlugin(0);
+
+  struct View : plat::FormView {
+    void Invalidate(double, double, double, double) override {}
+    void StateChanged() override {}
+    void Focus(plat::Control*) override {}
+    int64_t NativeId() override { return 0x1c00007; }
+  };
+  struct Windows : plat::WindowSystem {
+    std::unique_ptr<plat::FormView> CreateView(plat::Form&) override { return std::make_unique<View>(); }
+    int ScreenWidthPx() override { return 1024; }
+    int ScreenHeightPx() override { return 768; }
+    void RepaintNow() override {}
+  } windows;
+  plat::InstallWindowSystem(&windows);
+  form->Show();
+  const bool started = InitGameDll();
+  plat::InstallWindowSystem(nullptr);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(plugin->lastWindow, 0x1c00007);
+  ExitPropPlugin(0);
 }
 
 TEST_F(PropHostTest, ARefusedStartIsTriedAgainAtTheNextPlayerFrame) {

@@ -13,6 +13,7 @@
 #include "data/scheduler_state.h"
 #include "platform/process.h"
 #include "platform/process_for_tests.h"
+#include "platform/shared_library.h"
 #include "settlement/prop_loader.h"
 #include "settlement/prop_output.h"
 #include "settlement/prop_plugin.h"
@@ -120,6 +121,34 @@ TEST_F(PropLoaderTest, APlugInThatThrowsFromGetScoreInfoLeavesTheHandToItsTotals
   EXPECT_EQ(TotalsPending, 0);
   for (int i = 0; i < 5; ++i) RunPropSchedulerSteps();
   EXPECT_EQ(totals, 1);
+}
+
+// A plug-in written from the contract alone that returns a static object and
+// refuses its first start: the host hands the object back to the plug-in's
+// destroy function (never deletes it) and asks for a new one at the next start.
+TEST_F(PropLoaderTest, ARefusedStartGivesTheObjectBackAndTheNextStartCreatesAnother) {
+  Install(root / "app", MJ_STATIC_OBJECT_PLUGIN);
+  std::string error;
+  const std::string path = (root / "app" / "plugin" / "tools" / "Korvex.so").string();
+  auto count = reinterpret_cast<int (*)(int)>(plat::LoadLibrarySymbol(path, "TestPluginCount", error));
+  ASSERT_NE(count, nullptr) << error;
+
+  EXPECT_FALSE(InitGameDll());
+  EXPECT_EQ(Prop_GameDllState, 0);
+  EXPECT_EQ(PropPlugin, nullptr);
+  EXPECT_EQ(count(0), 1);
+  EXPECT_EQ(count(1), 1) << "the refused object went back to the plug-in";
+
+  EXPECT_TRUE(InitGameDll());
+  EXPECT_EQ(Prop_GameDllState, 2);
+  EXPECT_EQ(count(0), 2) << "created again for the second start";
+  EXPECT_EQ(count(1), 1);
+
+  ExitPropPlugin(0);
+  EXPECT_EQ(count(1), 1) << "a shutdown keeps the object";
+  PropPlugin.reset();  // the table window goes
+  EXPECT_EQ(count(1), 2);
+  EXPECT_EQ(count(2), 0);
 }
 
 }  // namespace

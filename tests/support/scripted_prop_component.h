@@ -21,10 +21,11 @@ class ScriptedPropComponent : public mj::PropComponent {
   };
 
   int32_t InterfaceVersion() const override { return mj::kPropInterfaceVersion; }
-  bool Initdll(std::string&, std::string&, const std::string&, int64_t, const std::string&, int16_t& screenMode,
+  bool Initdll(std::string&, std::string&, const std::string&, int64_t window, const std::string&, int16_t& screenMode,
                int16_t&) override {
     Log("Initdll");
     lastScreenMode = screenMode;
+    lastWindow = window;
     return acceptStart;
   }
   bool GetBaoInfo(std::array<mj::PropPoint, 15>& chestPos, mj::PropPoint& centerPos,
@@ -106,6 +107,7 @@ class ScriptedPropComponent : public mj::PropComponent {
   bool acceptPlayers = true;
   bool withChests = true;
   std::array<int16_t, 2> anim{50, 10};
+  int64_t lastWindow = -1;
   int16_t lastScreenMode = 0;
   int16_t scoreAnswer = 1;
   std::array<std::string, 4> scoreLines;

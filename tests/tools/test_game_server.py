@@ -87,6 +87,12 @@ class ScriptParsing(unittest.TestCase):
             "sleep nan",
             "raw 123",
             "close now",
+            "send code=1 timeout=-1",
+            "flood code=26",                    # seconds= is required
+            "flood code=26 seconds=1 repeat=2",
+            "flood code=26 seconds=1 bytes=0",
+            "flood code=26 seconds=1 sndbuf=10",
+            "flood code=26 seconds=1 byte3=last",
             "frobnicate",
         ]
         for line in cases:
@@ -268,6 +274,38 @@ class Loopback(unittest.TestCase):
         client.close()
         self.assertEqual(status, 0)
         self.assertEqual([e.frame.values for e in sent], [(2, 0, 0x0303, 1)], "only the matching branch runs")
+
+    def test_a_flood_goes_out_as_fast_as_the_client_takes_it_and_frames_after_it_follow(self):
+        # The client reads nothing for a second: the flood waits for room
+        # instead of failing, and every frame it counts arrives before the one
+        # sent after it.
+        server = ServerRun(self, """\
+            wait login
+            flood code=26 v0=7 token=0102 seconds=1.5 bytes=3000000 sndbuf=16384
+            send code=22 timeout=10
+            """)
+        client = connect(server.port)
+        client.sendall(build_login_frame("a", "b"))
+        time.sleep(1)
+        data = bytearray()
+        while True:
+            chunk = client.recv(1 << 20)
+            if not chunk:
+                break
+            data += chunk
+            if len(data) % 272 == 0 and data[-272 + 3] == 22:
+                break
+        client.close()
+        status, _, err = server.finish()
+        self.assertEqual(status, 0, err)
+        frames = [bytes(data[i:i + 272]) for i in range(0, len(data), 272)]
+        flood = build_frame(26, values=(7, 0, 0, 0), token=b"\x01\x02")
+        self.assertEqual(len(data) % 272, 0)
+        self.assertEqual(frames[-1][3], 22)
+        self.assertTrue(all(f == flood for f in frames[:-1]))
+        line = next(line for line in server.log.splitlines() if " FLOOD " in line)
+        self.assertIn(f"frames={len(frames) - 1} bytes={272 * (len(frames) - 1)} ", line)
+        self.assertLessEqual(len(frames) - 1, 3000000 // 272 + 1)
 
     def test_client_gone_fails_the_step_that_needs_it(self):
         server = ServerRun(self, """\

@@ -81,6 +81,31 @@ class ProxyCase(unittest.TestCase):
                     s.sendall(b"\x05\x02\x00\x02")
                     self.assertEqual(recv_exact(s, len(expected)), expected)
 
+    def test_the_handshake_stops_part_way_on_request(self):
+        # Five bytes: the method reply and three of the CONNECT reply. Then
+        # silence until the client hangs up, or the proxy hangs up itself.
+        for option, log_line in (("--hang-after", "HANG after=5"), ("--close-after", "CUT after=5")):
+            with self.subTest(option=option):
+                target = self.echo_server()
+                p, port = self.start(option, "5", "--log", "/dev/stdout")
+                with connect(port) as s:
+                    s.sendall(b"\x05\x01\x00")
+                    self.assertEqual(recv_exact(s, 2), b"\x05\x00")
+                    s.sendall(bytes([5, 1, 0, 1, 127, 0, 0, 1]) + target.to_bytes(2, "big"))
+                    self.assertEqual(recv_exact(s, 3), b"\x05\x00\x00")
+                    s.settimeout(0.5)
+                    if option == "--hang-after":
+                        with self.assertRaises(socket.timeout):
+                            s.recv(1)
+                    else:
+                        self.assertEqual(s.recv(1), b"", "closed")
+                lines = []
+                while not lines or not lines[-1].split()[1:2] == ["CLOSE"]:
+                    lines.append(p.stdout.readline())
+                self.assertIn(log_line, "".join(lines))
+                if option == "--hang-after":
+                    self.assertIn("CLIENT_CLOSED after=", "".join(lines))
+
     def test_a_bad_reply_option_is_refused(self):
         p = subprocess.run([PYTHON, f"{TOOLS}/socks_proxy.py", "--port", "0", "--greeting-reply", "zz"],
                            capture_output=True, text=True, timeout=10)

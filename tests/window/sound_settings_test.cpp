@@ -1,5 +1,6 @@
 // The sound settings window: each toggle switched at once and shown, the
-// dialect switch with the seats' voices, and Cancel restoring the options.
+// dialect switch with the seats' voices, and Cancel flipping back the toggles
+// clicked.
 #include "window/sound_settings.h"
 
 #include <memory>
@@ -72,7 +73,7 @@ TEST_F(SoundSettingsTest, TheDialectSwitchGivesMaleSeatsTheirVoiceBackOrTheStand
   }
 }
 
-TEST_F(SoundSettingsTest, CancelRestoresTheOptionsAsTheyWereWhenTheRoundBegan) {
+TEST_F(SoundSettingsTest, CancelFlipsBackOnlyTheTogglesClickedAnOddNumberOfTimes) {
   mj::PlayerInfo[0].VoiceDialect = "00";
   mj::SoundSettingsForm& v = mj::VosSet();
   struct Case {
@@ -83,6 +84,7 @@ TEST_F(SoundSettingsTest, CancelRestoresTheOptionsAsTheyWereWhenTheRoundBegan) {
       {"function sounds once", {2}},
       {"function sounds twice", {2, 2}},
       {"every toggle", {0, 1, 2, 3}},
+      {"music three times, dialect once", {0, 0, 0, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -96,27 +98,32 @@ TEST_F(SoundSettingsTest, CancelRestoresTheOptionsAsTheyWereWhenTheRoundBegan) {
     EXPECT_EQ(mj::FunctionSounds, -1);
     EXPECT_EQ(mj::PlayerInfo[0].VoiceDialect, "00");
     for (int i = 0; i <= 2; ++i) EXPECT_EQ(PictureOf(v.Command2[i]), "GIF/134") << i;
+    EXPECT_EQ(PictureOf(v.Command2[3]), "GIF/137");
     v.Show();
   }
-  // The plug-in hears the function sounds' toggle, and the value Cancel puts back.
+  // The plug-in hears each click of the function sounds, and nothing from Cancel.
   auto plugin = std::make_shared<testsupport::ScriptedPropComponent>();
   mj::PropPlugin = plugin;
   mj::Prop_GameDllState = 1;
   v.Command2[2].Click(2);
   v.Command1[1].Click(1);
-  EXPECT_EQ(plugin->log, (std::vector<std::string>{"rec_state 1 off 0", "rec_state 1 on 0"}));
+  EXPECT_EQ(mj::FunctionSounds, -1);
+  EXPECT_EQ(plugin->log, (std::vector<std::string>{"rec_state 1 off 0"}));
   plugin->log.clear();
   v.Command2[2].Click(2);
   v.Command2[2].Click(2);
-  v.Command1[1].Click(1);  // nothing to put back: told twice by the clicks, not again
+  v.Command1[1].Click(1);
   EXPECT_EQ(plugin->log, (std::vector<std::string>{"rec_state 1 off 0", "rec_state 1 on 0"}));
   mj::Prop_GameDllState = 0;
   mj::PropPlugin.reset();
-  // A value changed outside the window in between is put back, not flipped.
-  v.Command2[2].Click(2);
-  mj::FunctionSounds = -1;
+  // An option changed by another path meanwhile is left alone when its toggle
+  // was not clicked: a later player-information frame's dialect stays.
+  v.Command2[1].Click(1);
+  mj::PlayerInfo[0].VoiceDialect = "27";
   v.Command1[1].Click(1);
-  EXPECT_EQ(mj::FunctionSounds, -1);
+  EXPECT_EQ(mj::SystemSounds, -1);
+  EXPECT_EQ(mj::PlayerInfo[0].VoiceDialect, "27");
+  mj::PlayerInfo[0].VoiceDialect = "00";
   // OK keeps the changes and starts a new round.
   v.Command2[1].Click(1);
   v.Command1[0].Click(0);

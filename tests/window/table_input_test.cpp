@@ -17,6 +17,7 @@
 #include "data/scheduler_channels.h"
 #include "data/startup_state.h"
 #include "data/wealth_state.h"
+#include "settlement/record_boards.h"
 #include "support/scripted_prop_component.h"
 #include "support/side_window_fixture.h"
 #include "window/huifu_form.h"
@@ -48,10 +49,19 @@ class TableInputTest : public testsupport::SideWindowFixture {
     mj::PlayerInfo[1].Nickname = "bob";
     mj::Tou_MouseMove(1, 0, 0, 0, 0);
     mj::ToggleQuitDialog();
+    mj::Hero().Show();
+    mj::Score().Show();
     Lobby();
   }
   void Key(int code) { form->DeliverKeyDown(code, 0); }
   void Focus(plat::Control* c) { form->SetFocused(c); }
+  // The control that has the focus for each F1 path.
+  plat::Control* FocusFor(const std::string& where) {
+    if (where == "Pic2") return &form->Pic2;
+    if (where == "message list") return &form->Sysmsg[1];
+    if (where == "chat box") return &form->Chat;
+    return nullptr;
+  }
 
   int nextLimit = 1;
 };
@@ -63,31 +73,28 @@ Side Of(const plat::Form* f) { return !f ? Side::Closed : f->Visible() ? Side::S
 TEST_F(TableInputTest, TheF1KeyOfEachHandlerHidesOrClosesTheSideWindowsMinimisesBothAndSetsBossMode) {
   struct Case {
     const char* where;
-    bool chatFocused, keyPreview;
+    bool keyPreview;
     Side talk, huifu, vosSet, card, quit;
     int bossMode, replyLimit;
   };
   // The reply limit starts at 8; the boss key's random limit is 1 here.
   const Case cases[] = {
-      {"table area", false, false, Side::Hidden, Side::Hidden, Side::Hidden, Side::Hidden, Side::Hidden, -1, 1},
-      {"table area, key preview", false, true, Side::Hidden, Side::Hidden, Side::Hidden, Side::Closed, Side::Hidden, -1,
-       1},
-      {"Pic2", false, false, Side::Hidden, Side::Hidden, Side::Hidden, Side::Closed, Side::Closed, 0, 0},
+      {"table area", false, Side::Hidden, Side::Hidden, Side::Hidden, Side::Hidden, Side::Hidden, -1, 1},
+      {"table area, key preview", true, Side::Hidden, Side::Hidden, Side::Hidden, Side::Closed, Side::Hidden, -1, 1},
+      {"Pic2", false, Side::Hidden, Side::Hidden, Side::Hidden, Side::Closed, Side::Closed, 0, 0},
       // The message list leaves the phrase panel to the minimised window's own handler.
-      {"message list", false, false, Side::Hidden, Side::Hidden, Side::Hidden, Side::Closed, Side::Closed, 0, 0},
-      {"chat box", true, false, Side::Hidden, Side::Hidden, Side::Hidden, Side::Hidden, Side::Hidden, -1, 1},
+      {"message list", false, Side::Hidden, Side::Hidden, Side::Hidden, Side::Closed, Side::Closed, 0, 0},
+      {"chat box", false, Side::Hidden, Side::Hidden, Side::Hidden, Side::Hidden, Side::Hidden, -1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
     ShowAll();
     mj::BossMode = 0;
+    mj::ReplyLimitLowered = 0;
     mj::ReplyLimit = 8;
     form->SetKeyPreview(c.keyPreview);
     const std::string where = c.where;
-    Focus(where == "Pic2"           ? static_cast<plat::Control*>(&form->Pic2)
-          : where == "message list" ? static_cast<plat::Control*>(&form->Sysmsg[1])
-          : c.chatFocused           ? static_cast<plat::Control*>(&form->Chat)
-                                    : nullptr);
+    Focus(FocusFor(where.substr(0, where.find(','))));
     Key(mj::kKeyF1);
     loop.Advance(10);  // a closed window goes once no handler of it runs
     EXPECT_EQ(Of(mj::TalkIfLoaded()), c.talk);
@@ -95,6 +102,8 @@ TEST_F(TableInputTest, TheF1KeyOfEachHandlerHidesOrClosesTheSideWindowsMinimises
     EXPECT_EQ(Of(mj::VosSetIfLoaded()), c.vosSet);
     EXPECT_EQ(Of(mj::InformationIfLoaded()), c.card);
     EXPECT_EQ(Of(mj::frmExitIfLoaded()), c.quit);
+    EXPECT_EQ(Of(mj::HeroIfLoaded()), Side::Hidden);
+    EXPECT_EQ(Of(mj::ScoreIfLoaded()), Side::Hidden);
     EXPECT_EQ(form->WindowState(), plat::kWindowMinimized);
     EXPECT_EQ(Lobby(), (std::vector<uint32_t>(c.keyPreview ? 2 : 1, kScMinimizeCmd)));
     EXPECT_EQ(mj::BossMode, c.bossMode);
@@ -104,26 +113,36 @@ TEST_F(TableInputTest, TheF1KeyOfEachHandlerHidesOrClosesTheSideWindowsMinimises
   }
 }
 
+// Whichever F1 path lowered the limit, the restore puts back the one in force
+// before the first of them.
 TEST_F(TableInputTest, RestoringTheWindowEndsBossModeAndPutsTheLimitInForceBeforeItBack) {
-  for (int limit : {8, 0, 9}) {
-    SCOPED_TRACE(limit);
-    form->SetWindowState(plat::kWindowNormal);
-    mj::ReplyLimit = static_cast<int16_t>(limit);
-    mj::TimeoutCount = 2;
-    nextLimit = 0;
-    Key(mj::kKeyF1);
-    EXPECT_EQ(mj::BossMode, -1);
-    EXPECT_EQ(mj::ReplyLimit, 0);
-    // A second boss key in boss mode does not take 0 as the limit to restore.
-    Key(mj::kKeyF1);
-    Lobby();
-    mj::Talk().Show();
-    form->WindowStateChangedByUser(plat::kWindowNormal);  // the player restores the window
-    EXPECT_EQ(mj::BossMode, 0);
-    EXPECT_EQ(mj::ReplyLimit, limit);
-    EXPECT_EQ(mj::TimeoutCount, 0);
-    EXPECT_FALSE(mj::Talk().Visible());
-    EXPECT_EQ(Lobby(), (std::vector<uint32_t>{kScMinimizeCmd}));
+  for (const char* where : {"table area", "chat box", "Pic2", "message list"}) {
+    for (int limit : {8, 0, 9}) {
+      SCOPED_TRACE(::testing::Message() << where << ", limit " << limit);
+      form->SetWindowState(plat::kWindowNormal);
+      Lobby();
+      mj::ReplyLimit = static_cast<int16_t>(limit);
+      mj::TimeoutCount = 2;
+      nextLimit = 1;
+      Focus(FocusFor(where));
+      Key(mj::kKeyF1);
+      const bool bossMode = std::string(where) == "table area" || std::string(where) == "chat box";
+      EXPECT_EQ(mj::BossMode, bossMode ? -1 : 0);
+      EXPECT_EQ(mj::ReplyLimit, bossMode ? 1 : 0);
+      // A second boss key before the restore does not take the lowered limit
+      // as the one to put back.
+      Key(mj::kKeyF1);
+      Focus(nullptr);
+      loop.Advance(10);
+      Lobby();
+      mj::Talk().Show();
+      form->WindowStateChangedByUser(plat::kWindowNormal);  // the player restores the window
+      EXPECT_EQ(mj::BossMode, 0);
+      EXPECT_EQ(mj::ReplyLimit, limit);
+      EXPECT_EQ(mj::TimeoutCount, 0);
+      EXPECT_FALSE(mj::Talk().Visible());
+      EXPECT_EQ(Lobby(), (std::vector<uint32_t>{kScMinimizeCmd}));
+    }
   }
   // Minimising by the window's own button changes neither mode nor limit.
   mj::ReplyLimit = 5;
@@ -291,6 +310,53 @@ TEST_F(TableInputTest, ThePlayerCardShowsTheSeatsValuesAndIsNotRefilledWhileVisi
   p.Sex = 1;
   form->Level[2].MouseMove(2, plat::MouseArgs{});
   EXPECT_EQ(card.Inf[1].Caption(), "男");
+
+  // The values size themselves to their text, and the card widens to the
+  // widest: a long locality is not cut.
+  mj::HideInformation();
+  p.Locality = "黑龙江省哈尔滨市道里区";
+  form->Level[2].MouseMove(2, plat::MouseArgs{});
+  const plat::Label& locality = card.Inf[2];
+  const plat::WindowSystem::Size text = plat::TextSizePx(locality.Font(), p.Locality);
+  EXPECT_DOUBLE_EQ(locality.Width(), text.width);
+  EXPECT_DOUBLE_EQ(locality.Height(), text.height);
+  EXPECT_GE(card.Width() / 15, locality.Left() + locality.Width());
+  EXPECT_DOUBLE_EQ(card.Inf[1].Width(), plat::TextSizePx(card.Inf[1].Font(), "男").width);
+}
+
+// The prop-store button's hover picture goes when the pointer leaves it for
+// the table area or for the strip the button lies in.
+TEST_F(TableInputTest, ThePropStoreButtonsHoverPictureGoesBackOverTheTableAreaAndTheStrip) {
+  pictures->Add("GIF", "450", 56, 29);
+  pictures->Add("GIF", "451", 56, 29);
+  form->Show();
+  // Form pixels of a point of the table area, in the table area's own pixels.
+  auto moveTo = [this](double x, double y) {
+    double ox = 0, oy = 0;
+    form->ControlOriginPx(form->Bank, ox, oy);
+    form->DeliverMouse(plat::Form::MouseEvent::Move, 0, 0, ox + x, oy + y);
+  };
+  const plat::Image& bank = form->Bank;
+  const plat::Image& strip = form->imgLocation;
+  const double bankX = bank.Left() + bank.Width() / 2, bankY = bank.Top() + bank.Height() / 2;
+  ASSERT_EQ(form->Pic1.HitTest(bankX, bankY), &bank);
+  const double stripX = strip.Left() + 3, stripY = strip.Top() + strip.Height() - 3;
+  ASSERT_EQ(form->Pic1.HitTest(stripX, stripY), &strip);
+  ASSERT_EQ(form->Pic1.HitTest(4, 300), nullptr);
+  struct Case {
+    const char* where;
+    double x, y;
+  } cases[] = {{"table area", 4, 300}, {"strip", stripX, stripY}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    moveTo(bankX, bankY);
+    ASSERT_NE(bank.Picture(), nullptr);
+    EXPECT_EQ(bank.Picture()->Source(), "GIF/451");
+    EXPECT_EQ(mj::BankHover, -1);
+    moveTo(c.x, c.y);
+    EXPECT_EQ(bank.Picture()->Source(), "GIF/450");
+    EXPECT_EQ(mj::BankHover, 0);
+  }
 }
 
 TEST_F(TableInputTest, DoublingTooltipsFollowTheCaptionOnlyWhileTheDoublingIsOn) {
@@ -333,17 +399,23 @@ TEST_F(TableInputTest, ThePluginHearsEachKeyOnceFromEachHandlerAndTheStoreClosin
   mj::PropPlugin = plugin;
   struct Case {
     const char* what;
-    bool runs, keyPreview, chat;
+    bool runs, keyPreview;
+    const char* focus;
     int key, keyCalls;
   } cases[] = {
-      {"F1 in the table area, key preview", true, true, false, mj::kKeyF1, 2},
-      {"F1 in the table area", true, false, false, mj::kKeyF1, 1},
-      {"F2 in the table area, key preview", true, true, false, 113, 1},
-      {"F2 in the table area", true, false, false, 113, 0},
-      {"F2 in the chat box, key preview", true, true, true, 113, 1},
-      {"F6 in the chat box", true, false, true, 117, 1},
-      {"F7 in the chat box", true, false, true, 118, 0},
-      {"F1, the plug-in not running", false, true, false, mj::kKeyF1, 0},
+      {"F1 in the table area, key preview", true, true, "table area", mj::kKeyF1, 2},
+      {"F1 in the table area", true, false, "table area", mj::kKeyF1, 1},
+      {"F1 in Pic2", true, false, "Pic2", mj::kKeyF1, 1},
+      {"F1 in Pic2, key preview", true, true, "Pic2", mj::kKeyF1, 2},
+      {"F1 in the message list", true, false, "message list", mj::kKeyF1, 1},
+      {"F1 in the chat box", true, false, "chat box", mj::kKeyF1, 1},
+      {"F2 in the table area, key preview", true, true, "table area", 113, 1},
+      {"F2 in the table area", true, false, "table area", 113, 0},
+      {"F2 in Pic2", true, false, "Pic2", 113, 0},
+      {"F2 in the chat box, key preview", true, true, "chat box", 113, 1},
+      {"F6 in the chat box", true, false, "chat box", 117, 1},
+      {"F7 in the chat box", true, false, "chat box", 118, 0},
+      {"F1, the plug-in not running", false, true, "table area", mj::kKeyF1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -351,8 +423,9 @@ TEST_F(TableInputTest, ThePluginHearsEachKeyOnceFromEachHandlerAndTheStoreClosin
     mj::Prop_GameDllState = c.runs ? 1 : 0;
     plugin->log.clear();
     form->SetKeyPreview(c.keyPreview);
-    Focus(c.chat ? static_cast<plat::Control*>(&form->Chat) : nullptr);
+    Focus(FocusFor(c.focus));
     Key(c.key);
+    loop.Advance(10);
     EXPECT_EQ(plugin->Count("SetKeyDown " + std::to_string(c.key)), c.keyCalls);
     EXPECT_EQ(plugin->log.size(), static_cast<std::size_t>(c.keyCalls));
   }

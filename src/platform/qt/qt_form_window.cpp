@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -104,6 +105,11 @@ class QtFormView : public plat::FormView {
   void Raise() override {
     window_->raise();
     window_->activateWindow();
+  }
+  // Only an X server's window id means anything to another program.
+  int64_t NativeId() override {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return 0;
+    return static_cast<int64_t>(window_->winId());
   }
 
  private:

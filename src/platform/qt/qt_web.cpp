@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QObject>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -20,13 +21,15 @@ namespace plat::qtb {
 
 namespace {
 
-// A page of a view whose engine could not be loaded: every load fails.
+// A page of a view whose engine could not be loaded: every load fails. The
+// failure is reported once the caller is done; the page (and so the view that
+// owns it) may go before that, which drops the report.
 class FailingPage : public plat::WebPage {
  public:
   explicit FailingPage(plat::WebView& view) : view_(&view) {}
   void Load(const std::string&) override {
     plat::WebView* view = view_;
-    QTimer::singleShot(0, [view] {
+    QTimer::singleShot(0, &guard_, [view] {
       Dispatch([view] {
         if (auto h = view->NavigateError) h();
       });
@@ -35,6 +38,7 @@ class FailingPage : public plat::WebPage {
 
  private:
   plat::WebView* view_;
+  QObject guard_;  // the pending report's context: it goes with the page
 };
 
 class LazyWebEngine : public plat::WebEngine {

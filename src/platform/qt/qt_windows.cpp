@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
@@ -11,6 +12,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/controls.h"
@@ -47,6 +50,16 @@ class QtWindowSystem : public plat::WindowSystem {
     probe.setFont(QFontOf(font));
     probe.addItem(QStringLiteral("正gy"));
     return probe.sizeHintForRow(0) + 2 * probe.frameWidth();
+  }
+  // Measured as the renderer draws a caption (line feeds break lines).
+  Size TextSizePx(const plat::Font& font, const std::string& text) override {
+    if (!qApp) return plat::WindowSystem::TextSizePx(font, text);
+    QString s = QString::fromStdString(text);
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QFontMetricsF metrics(QFontOf(font));
+    const QRectF box = metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, s);
+    return {std::ceil(box.width()), std::ceil(std::max(box.height(), metrics.height()))};
   }
 };
 

@@ -3,6 +3,9 @@
 //   MJ_WRONG_VERSION   speaks another interface version
 //   MJ_THROW_CREATE    its entry function throws
 //   MJ_THROW_SCORE     works, offers chests, and throws from GetScoreInfo
+//   MJ_STATIC_OBJECT   hands out one static object and takes it back through
+//                      DestroyPropComponent; refuses its first start
+// Each is written from the contract header alone, as a plug-in author would.
 #include <stdexcept>
 #include <string>
 
@@ -19,8 +22,13 @@ class TestPlugin final : public mj::PropComponent {
 #endif
   bool Initdll(std::string&, std::string&, const std::string&, int64_t, const std::string&, int16_t&,
                int16_t&) override {
+#ifdef MJ_STATIC_OBJECT
+    return ++starts > 1;
+#else
     return true;
+#endif
   }
+  int starts = 0;
   bool GetBaoInfo(std::array<mj::PropPoint, 15>& chestPos, mj::PropPoint& centerPos, std::array<mj::PropPoint, 4>&,
                   mj::PropPoint& tipPos, std::array<int16_t, 2>& animTimer, mj::PropPicture&, mj::PropPoint& chestSize,
                   mj::PropPicture&, mj::PropPoint& openSize) override {
@@ -63,7 +71,27 @@ class TestPlugin final : public mj::PropComponent {
 
 }  // namespace
 
-#ifndef MJ_NO_ENTRY
+#ifdef MJ_STATIC_OBJECT
+namespace {
+TestPlugin g_only;
+int g_created = 0, g_destroyed = 0, g_foreign = 0;
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) mj::PropComponent* CreatePropComponent() {
+  ++g_created;
+  return &g_only;
+}
+extern "C" __attribute__((visibility("default"))) void DestroyPropComponent(mj::PropComponent* c) {
+  if (c == &g_only)
+    ++g_destroyed;
+  else
+    ++g_foreign;
+}
+// For the test: 0 objects handed out, 1 taken back, 2 unknown objects taken back.
+extern "C" __attribute__((visibility("default"))) int TestPluginCount(int which) {
+  return which == 0 ? g_created : which == 1 ? g_destroyed : g_foreign;
+}
+#elif !defined(MJ_NO_ENTRY)
 extern "C" __attribute__((visibility("default"))) mj::PropComponent* CreatePropComponent() {
 #ifdef MJ_THROW_CREATE
   throw std::runtime_error("cannot create");
