@@ -1,5 +1,7 @@
 #include "connection/dispatcher.h"
 
+#include <cstdio>
+
 #include "connection/hand_result_msg.h"
 #include "connection/hand_start_msg.h"
 #include "connection/leave_table.h"
@@ -139,13 +141,22 @@ void HandleReconnectResult() {
     return;
   }
   if (PluginRuns()) ExitPropPlugin(0);
-  plat::MsgBox("重连服务器失败，退出后请重新入座！", plat::kMbOk);
+  plat::MsgBox("重连服务器失败，退出后请重新入座！", plat::kMbOk, kAppTitle);
   RestoreLobbyWindow();
   plat::EndProcess();
 }
 
 void HandToPlugin() {
   if (PluginRuns()) PropRecMsg(Msg);
+}
+
+// The error route: said first (a lobby window that is gone ends the process
+// too), then the lobby restored and the process ended with the error's code,
+// so the end is never taken for a normal one.
+[[noreturn]] void EndOnError(int error, int messageCode, const char* what) {
+  std::fprintf(stderr, "run-time error %d while handling message code %d: %s\n", error, messageCode, what);
+  if (LobbyWindowExists()) RestoreLobbyWindow();
+  plat::EndProcess(error);
 }
 
 void Dispatch(InfoRecord& in) {
@@ -193,13 +204,15 @@ void DispatchServerMessage(InfoRecord& in) {
     ServerToken[0] = Msg[kTokenAt];
     ServerToken[1] = Msg[kTokenAt + 1];
   }
+  const int code = in.code;  // the handler may reuse the record
   try {
     Dispatch(in);
-  } catch (const std::exception&) {
-    // The design's run-time error and anything the standard library throws
-    // (a failed allocation, say) end the table the same way.
-    RestoreLobbyWindow();
-    plat::EndProcess();
+  } catch (const plat::RuntimeError& e) {
+    EndOnError(static_cast<int>(e.code()), code, e.what());
+  } catch (const std::exception& e) {
+    // Anything the standard library throws (a failed allocation, say) ends the
+    // table the same way.
+    EndOnError(static_cast<int>(plat::ErrorCode::InvalidCall), code, e.what());
   }
 }
 

@@ -9,7 +9,8 @@ namespace mj {
 
 // Acts on the frame just taken (info and Msg). Every frame but a reconnect
 // result renews the server token first. A run-time error inside a handler
-// restores the lobby window and ends the process without a message.
+// restores the lobby window and ends the process with the error's code, after
+// one line on standard error that names the error and the message code.
 void DispatchServerMessage(InfoRecord& in);
 
 }  // namespace mj

@@ -35,7 +35,9 @@
 // up); the game goes on without it.
 //
 // Units and formats that cross:
-//   - texts are UTF-8;
+//   - texts are UTF-8; of each text the plug-in hands over (an output's text,
+//     a score line, a chest text) the host takes at most its first 4,096
+//     bytes, cut where a character starts;
 //   - pictures are encoded PNG bytes, shown at their own pixel size;
 //   - positions and sizes (chest layout, tip geometry) are pixels of the table
 //     area at the current scale, origin at its top left; the host does not

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/prop_calls.h"
+#include "data/prop_state.h"
 #include "data/scheduler_channels.h"
 #include "platform/text.h"
 #include "settlement/prop_show.h"
@@ -12,12 +13,6 @@
 #include "window/talk_form.h"
 
 namespace mj {
-
-namespace {
-
-constexpr int kBankHoverPicture = 451;
-
-}  // namespace
 
 void ResetPropShow() {
   if (PropShowReset) return;

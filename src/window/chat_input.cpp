@@ -37,10 +37,6 @@ InfoRecord ChatRecord() {
 
 std::string TypedLinePrefix() { return "[" + PlayerInfo[0].Tag + "]" + PlayerInfo[0].Nickname + "说道： "; }
 
-void ScrollToEnd(plat::ListBox& list) {
-  if (list.ListCount() > 0) list.SetTopIndex(list.ListCount() - 1);
-}
-
 }  // namespace
 
 void Chat_KeyPress(int& KeyAscii) {
@@ -71,9 +67,8 @@ void Chat_KeyPress(int& KeyAscii) {
     }
   }
   if (ChatReady == 0 && !chat.Text().empty()) {
-    talk.Text1.AddItem("（发送消息太快！）");
+    AddChatLogLine("（发送消息太快！）");
     chat.SetText("");
-    ScrollToEnd(talk.Text1);
   }
 }
 

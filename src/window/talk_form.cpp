@@ -59,6 +59,22 @@ void TalkForm::Text1_KeyDown(int KeyCode, int /*Shift*/) {
   if (ChatLogKeysComplete(KeyCode)) Hide();
 }
 
+namespace {
+
+void KeepNewestAndShowLast(plat::ListBox& log) {
+  const int over = log.ListCount() - kChatLogMaxLines;
+  for (int i = 0; i < over; ++i) log.RemoveItem(0);
+  if (log.ListCount() > 0) log.SetTopIndex(log.ListCount() - 1);
+}
+
+}  // namespace
+
+void AddChatLogLine(const std::string& line) {
+  plat::ListBox& log = Talk().Text1;
+  log.AddItem(line);
+  KeepNewestAndShowLast(log);
+}
+
 TalkForm& Talk() { return g_talk.Get(); }
 
 TalkForm* TalkIfLoaded() { return g_talk.IfLoaded(); }
@@ -78,7 +94,7 @@ void PlaceChatSideWindow(plat::Form& window, bool smallScale) {
 void AddToChatLog(const std::string& line) {
   plat::ListBox& log = Talk().Text1;
   AddWrappedText(log, line, kChatLogWidth);
-  if (log.ListCount() > 0) log.SetTopIndex(log.ListCount() - 1);
+  KeepNewestAndShowLast(log);
 }
 
 void Lbchat_Click() {

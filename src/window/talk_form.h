@@ -23,11 +23,21 @@ class TalkForm : public plat::Form {
   void Text1_KeyDown(int KeyCode, int Shift);
 };
 
+// The chat log keeps its newest kChatLogMaxLines lines: each addition drops
+// the oldest ones beyond it, so that no stream of chat or plug-in text grows
+// it without end. (Typing into the chat box still clears a log of more than
+// 100 lines.)
+inline constexpr int kChatLogMaxLines = 500;
+// Adds one line to the chat log as it is (not wrapped), drops the oldest
+// lines beyond kChatLogMaxLines and scrolls so that the last line shows.
+void AddChatLogLine(const std::string& line);
+
 // The chat log window, created (loaded, still hidden) on first use.
 TalkForm& Talk();
 // The window when it exists, else null (nothing is created).
 TalkForm* TalkIfLoaded();
-// Adds a line to the chat log, wrapped to the log's width, and scrolls to it.
+// Adds a line to the chat log, wrapped to the log's width, drops the oldest
+// lines beyond kChatLogMaxLines and scrolls to the last line.
 void AddToChatLog(const std::string& line);
 // Shows or hides the chat log: the click on the label beside the chat box.
 void Lbchat_Click();

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -18,6 +19,7 @@
 #include "data/connection_state.h"
 #include "data/hand_state.h"
 #include "data/login_state.h"
+#include "data/message_codes.h"
 #include "data/player_info.h"
 #include "data/prop_state.h"
 #include "data/scheduler_channels.h"
@@ -32,6 +34,7 @@
 #include "settlement/prop_plugin.h"
 #include "support/scripted_prop_component.h"
 #include "support/table_client_fixture.h"
+#include "window/main_form.h"
 #include "window/talk_form.h"
 
 using testsupport::PlayerLine;
@@ -127,11 +130,13 @@ class LobbyDispatchTest : public testsupport::TableClientFixture {
     form->TimerBong.SetEnabled(true);
     try {
       Receive(frame);
-    } catch (const ProcessEnded&) {
+    } catch (const ProcessEnded& e) {
+      endStatus = e.code;
       return true;
     }
     return false;
   }
+  int endStatus = -1;  // the exit status of the last ReceiveEnds that ended
   // An order of the lobby, delivered through the table window's socket.
   void Order(uint32_t msg, uint32_t wParam = 0) {
     ASSERT_TRUE(plat::PostWindowMessage(form->Caption(), {msg, wParam, 0}));
@@ -280,6 +285,21 @@ TEST_F(LobbyDispatchTest, TheReconnectResult) {
   EXPECT_TRUE(ReceiveEnds(Frame(29, {{15, 2}})));
   ASSERT_EQ(msgBoxes.size(), 1u);
   EXPECT_EQ(msgBoxes[0].text, "重连服务器失败，退出后请重新入座！");
+  EXPECT_EQ(msgBoxes[0].caption, mj::kAppTitle);
+  EXPECT_EQ(Messages(), Msgs{Command(kRestore)});
+}
+
+// An impossible frame (here a player-information count of 2^31) ends the
+// client through the error route: never with the status of a normal end, and
+// with the error and the message code on standard error.
+TEST_F(LobbyDispatchTest, TheErrorRouteEndsWithTheErrorsStatusAndOneLine) {
+  testing::internal::CaptureStderr();
+  const bool ended = ReceiveEnds(Frame(mj::MSG_PLAYER_INFO, {{6, 15}, {163, 0x80}}));
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(endStatus, static_cast<int>(plat::ErrorCode::Overflow));
+  EXPECT_EQ(err.rfind("run-time error 6 while handling message code 20: ", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_EQ(Messages(), Msgs{Command(kRestore)});
 }
 

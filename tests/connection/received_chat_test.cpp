@@ -12,6 +12,7 @@
 #include "settlement/prop_plugin.h"
 #include "support/chat_fixture.h"
 #include "support/scripted_prop_component.h"
+#include "window/talk_form.h"
 
 namespace {
 
@@ -141,6 +142,18 @@ TEST_F(ReceivedChatTest, LinesMoveThroughTheTicker) {
     EXPECT_EQ(form->Sysmsg[0].ListCount(), 1);
   }
   EXPECT_EQ(Log().size(), 5u);
+}
+
+// The log keeps its newest lines: the oldest go once it holds its fixed
+// count, and the last line still shows.
+TEST_F(ReceivedChatTest, TheLogKeepsItsNewestLines) {
+  const int total = mj::kChatLogMaxLines + 120;
+  for (int i = 1; i <= total; ++i) Receive({2, 0, 0, 0, 0, "line " + std::to_string(i)});
+  const std::vector<std::string> log = Log();
+  ASSERT_EQ(log.size(), static_cast<std::size_t>(mj::kChatLogMaxLines));
+  EXPECT_EQ(log.front(), " line 121");
+  EXPECT_EQ(log.back(), " line " + std::to_string(total));
+  EXPECT_EQ(mj::Talk().Text1.TopIndex(), mj::kChatLogMaxLines - 1);
 }
 
 using RecordingPlugin = testsupport::ScriptedPropComponent;

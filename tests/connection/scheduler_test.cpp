@@ -195,9 +195,11 @@ TEST_F(SchedulerTest, FramesArrivingFasterThanTwoTicksApartAreAllTakenInOrder) {
     // Two ticks at most after its arrival, as a frame into an empty ring.
     EXPECT_LE(longestWait, 2 * kTick);
     if (c.code == 19) {
+      // The log keeps the newest of them, in order.
       const std::vector<std::string> log = mj::Talk().Text1.Items();
-      ASSERT_EQ(log.size(), static_cast<std::size_t>(count));
-      EXPECT_EQ(log.front(), " 0");
+      const int kept = std::min(count, mj::kChatLogMaxLines);
+      ASSERT_EQ(log.size(), static_cast<std::size_t>(kept));
+      EXPECT_EQ(log.front(), " " + std::to_string(count - kept));
       EXPECT_EQ(log.back(), " " + std::to_string(count - 1));
     }
   }

@@ -1,6 +1,7 @@
 """The real client from its start-up on: the login frame it sends, the frames
-it takes from the wire one per scheduler tick, a refused server that leaves it
-idle, and a second instance that is refused."""
+it takes from the wire one per scheduler tick, an impossible frame that ends it
+through the error route, a refused server that leaves it idle, and a second
+instance that is refused."""
 
 import os
 import signal
@@ -108,6 +109,19 @@ class ClientCase(TableClientCase):
         client.send_signal(signal.SIGTERM)
         client.wait(timeout=5)
         self.assertIn("all lines taken", client.stderr.read())
+
+    def test_an_impossible_frame_ends_the_client_with_its_error(self):
+        # A player-information count of 2^31 is the dispatcher's error route:
+        # the lobby restored and the client ended, not with the status of a
+        # normal end, and the error and the message code said.
+        script = "wait login\nsend code=MSG_PLAYER_INFO seat=15 payload@160=00000080\nsleep 5\n"
+        server, port, log = self.start_server(script)
+        client = self.start_client(player_line(port))
+        self.assertEqual(client.wait(timeout=15), 6)
+        err = client.stderr.read()
+        lines = [line for line in err.splitlines() if "run-time error" in line]
+        self.assertEqual(len(lines), 1, err)
+        self.assertTrue(lines[0].startswith("run-time error 6 while handling message code 20: "), err)
 
     def test_a_flood_waits_in_the_kernel_and_all_of_it_is_taken_in_order(self):
         # The server pushes frames of a code that does nothing as fast as the

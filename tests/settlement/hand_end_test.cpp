@@ -433,6 +433,50 @@ TEST_F(HandEndTest, TheHandIsSavedAndReloadsLineByLine) {
             std::string::npos);
 }
 
+// A long history (some 2.4 KB a hand) passes 1 MiB after about 450 hands:
+// the hand that crosses that mark and every hand after it are saved, and every
+// older hand still reloads.
+TEST_F(HandEndTest, ALongHistoryKeepsEveryHand) {
+  struct Case {
+    const char* what;
+    int hands;  // saved before
+  };
+  const Case cases[] = {{"the hand that crosses 1 MiB", 430}, {"a history of 6 MB", 2600}};
+  auto savedLine = [](int hand, int i, int j) {
+    return "第" + std::to_string(hand) + "局 " + std::to_string(i) + "/" + std::to_string(j) + std::string(70, '.');
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenTable();
+    {
+      std::string text;
+      for (int hand = 1; hand <= c.hands; ++hand) {
+        text += "[juNum:" + std::to_string(hand) + "]\r\n";
+        for (int i = 0; i <= 7; ++i) {
+          text += "count( " + std::to_string(i) + " )=3\r\n";
+          for (int j = 0; j < 3; ++j)
+            text += "count( " + std::to_string(i) + " )( " + std::to_string(j) + " )=" + savedLine(hand, i, j) + "\r\n";
+        }
+      }
+      const std::vector<uint8_t> gbk = plat::Utf8ToGbk(text);
+      std::ofstream(folder_ / "info.qr", std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(gbk.data()), static_cast<std::streamsize>(gbk.size()));
+    }
+    mj::HandNumber = c.hands + 1;
+    SettleHand({300, -100, -100, -100});
+    const auto saved = Lines(5);
+    EXPECT_GT(std::filesystem::file_size(folder_ / "info.qr"), std::size_t{1} << 20);
+    for (int i = 0; i <= 7; ++i) mj::Score().State[i].Clear();
+    mj::LoadHandRecord(c.hands + 1);
+    EXPECT_EQ(Lines(5), saved) << "the new hand";
+    for (int hand : {1, c.hands / 2, c.hands}) {
+      mj::LoadHandRecord(hand);
+      ASSERT_EQ(Lines(7).size(), 3u) << hand;
+      EXPECT_EQ(Lines(7)[2], savedLine(hand, 7, 2)) << hand;
+    }
+  }
+}
+
 // The section's keys, their spelling and their order: names and faces seat by
 // seat, each list's count followed by its lines (count( i )( j ) is line j of
 // list i), then the four colours as signed 32-bit numbers (blue x 65536 +

@@ -306,6 +306,56 @@ TEST_F(PropHostTest, SystemLinesShiftThroughTheTwoLinesAndAreCutAt45) {
   EXPECT_EQ(Talk().Text1.ListCount(), logLines + 2);  // whole in the log, wrapped at 44
 }
 
+// Whatever the plug-in returns, the host takes at most kPropTextMaxBytes of
+// each text, cut where a character starts.
+TEST_F(PropHostTest, EveryTextFromThePlugInIsBoundedAtACharacterStart) {
+  using Output = testsupport::ScriptedPropComponent::Output;
+  std::string wide;
+  for (int i = 0; i < 2000; ++i) wide += "好";  // three bytes each
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"a short text whole", "2 好", "2 好"},
+      {"ASCII cut at the bound", std::string(5000, '7'), std::string(kPropTextMaxBytes, '7')},
+      {"a character across the bound left out", wide, wide.substr(0, 1365 * 3)},
+      {"a character ending at the bound kept", "xx" + wide, ("xx" + wide).substr(0, 2 + 1364 * 3)},
+      {"300 KB of invalid UTF-8", std::string(300000, '\xFF'), std::string(kPropTextMaxBytes, '\xFF')},
+  };
+  Start(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plugin->outputs = {Output{4, c.text, {}, {}, {}}};  // a key output keeps its text
+    Tick();
+    EXPECT_EQ(PropOutput.PropText, c.kept);
+  }
+  // The hand's score lines and chest texts alike.
+  HandEnd();
+  plugin->scoreAnswer = 1;
+  plugin->scoreLines[2] = wide;
+  plugin->chestText[1][3] = std::string(300000, 'c');
+  Tick();
+  EXPECT_EQ(totals, 1);
+  EXPECT_EQ(PropScoreLines[2], wide.substr(0, 1365 * 3));
+  EXPECT_EQ(ChestText(1, 3), std::string(kPropTextMaxBytes, 'c'));
+}
+
+// 400 outputs of 200 KB for the chat log leave it at its fixed count of lines.
+TEST_F(PropHostTest, ALongStreamOfPlugInTextLeavesTheChatLogBounded) {
+  using Output = testsupport::ScriptedPropComponent::Output;
+  Start();
+  for (int i = 0; i < 400; ++i)
+    plugin->outputs.push_back(Output{0, std::to_string(i) + std::string(200000, 'x'), {}, {}, {}});
+  Tick(40);
+  EXPECT_TRUE(plugin->outputs.empty());
+  const std::vector<std::string>& log = Talk().Text1.Items();
+  ASSERT_EQ(log.size(), static_cast<std::size_t>(kChatLogMaxLines));
+  EXPECT_EQ(log.back(), " " + std::string(4096 % 44, 'x')) << "the last output's last line";
+  EXPECT_EQ(Ticker()[1], "399" + std::string(42, 'x'));
+}
+
 // ------------------------------------------------------------ pending totals
 
 TEST_F(PropHostTest, PendingTotalsCloseTheHandOnceWhateverTheAnswer) {

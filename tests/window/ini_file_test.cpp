@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -157,9 +158,9 @@ TEST_F(IniFileTest, DeletingAKeyOrASection) {
   EXPECT_EQ(FileText(), "[a]\nk2=2\n[c]\ny=2\n");
 }
 
-// Only a regular file of at most 1 MiB is read, once per load; anything else
-// reads as empty values without blocking and is never replaced by a write.
-TEST_F(IniFileTest, ANonRegularOrOversizedFileReadsEmptyWithoutBlockingAndIsNotReplaced) {
+// Only a regular file is read; anything else reads as empty values without
+// blocking and is never replaced by a write, which says so.
+TEST_F(IniFileTest, ANonRegularFileReadsEmptyWithoutBlockingAndIsNotReplaced) {
   struct Case {
     const char* what;
     std::function<void(const std::string&)> make;
@@ -168,26 +169,172 @@ TEST_F(IniFileTest, ANonRegularOrOversizedFileReadsEmptyWithoutBlockingAndIsNotR
       {"a directory", [](const std::string& p) { fs::create_directory(p); }},
       {"a FIFO with no writer", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
       {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
-      {"a 200 MB sparse file",
-       [](const std::string& p) {
-         { std::ofstream(p) << "[s]\r\nk=v\r\n"; }
-         fs::resize_file(p, 200u << 20);
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = (dir_ / "odd.ini").string();
     fs::remove_all(path);
     c.make(path);
+    const auto kind = fs::symlink_status(path).type();
     mj::classIniFile odd;
     odd.INIFileName(path);
     EXPECT_EQ(odd.GetIniKey("s", "k"), "");
+    testing::internal::CaptureStderr();
     odd.WriteIniKey("s", "k", "new");
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(odd.GetIniKey("s", "k"), "");
-    std::error_code ec;
-    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(path, ec)) && fs::file_size(path, ec) < 1000)
-        << "the odd file was replaced";
+    EXPECT_EQ(fs::symlink_status(path).type(), kind) << "the odd file was replaced";
+    EXPECT_NE(err.find(path + " not written"), std::string::npos) << err;
     fs::remove_all(path);
+  }
+}
+
+// The files the class writes grow past 1 MiB (a hand history of some 450
+// hands): they are read back whole, up to a bound no real history reaches.
+TEST_F(IniFileTest, FilesOfSeveralMegabytesAreReadAndWrittenWhole) {
+  struct Case {
+    const char* what;
+    std::size_t before;  // bytes of the file before the write
+  };
+  const Case cases[] = {
+      {"a write crossing 1 MiB", (std::size_t{1} << 20) - 500},
+      {"a file of 6 MB", std::size_t{6} << 20},
+  };
+  const std::string value(1000, 'v');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text;
+    int sections = 0;
+    while (text.size() < c.before) text += "[s" + std::to_string(++sections) + "]\nk=" + value + "\n";
+    WriteFile(text);
+    ini.INIFileName(path_);
+    EXPECT_EQ(ini.GetIniKey("s" + std::to_string(sections), "k"), value) << "read whole";
+    ini.WriteIniKeys("new", {{"a", value}, {"b", value}});
+    EXPECT_GT(fs::file_size(path_), std::max(c.before, std::size_t{1} << 20));
+    mj::classIniFile fresh;
+    fresh.INIFileName(path_);
+    EXPECT_EQ(fresh.GetIniKey("new", "b"), value);
+    for (int k : {1, sections / 2, sections}) EXPECT_EQ(fresh.GetIniKey("s" + std::to_string(k), "k"), value) << k;
+  }
+}
+
+// A file past the bound is never read nor written. The next write keeps it
+// aside under the first free name, whole, and starts a new file; so does a
+// write that would take the file past the bound. One line says so.
+TEST_F(IniFileTest, AFilePastTheBoundIsKeptAsideAndANewOneStarted) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    bool readsEmpty;
+  };
+  const Case cases[] = {
+      {"a sparse file one byte past the bound",
+       [](const std::string& p) {
+         { std::ofstream(p) << "[s]\r\nk=v\r\n"; }
+         fs::resize_file(p, mj::kIniFileMaxBytes + 1);
+       },
+       true},
+      {"a file the write would take past the bound",
+       [](const std::string& p) {
+         std::ofstream(p, std::ios::binary)
+             << "[s]\r\nk=v\r\nbig=" << std::string(mj::kIniFileMaxBytes - 100, 'x') << "\r\n";
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
+    c.make(path_);
+    const auto size = fs::file_size(path_);
+    { std::ofstream(path_ + ".1") << "an older one"; }
+    ini.INIFileName(path_);
+    EXPECT_EQ(ini.GetIniKey("s", "k"), c.readsEmpty ? "" : "v");
+    testing::internal::CaptureStderr();
+    ini.WriteIniKey("t", "new", std::string(200, 'n'));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fs::file_size(path_ + ".2"), size) << "kept aside whole";
+    EXPECT_EQ(fs::file_size(path_ + ".1"), 12u) << "nothing replaced";
+    EXPECT_EQ(FileText(), "[t]\nnew=" + std::string(200, 'n') + "\n");
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("kept as " + path_ + ".2"), std::string::npos) << err;
+    mj::classIniFile fresh;
+    fresh.INIFileName(path_);
+    EXPECT_EQ(fresh.GetIniKey("t", "new"), std::string(200, 'n'));
+  }
+  // A single write past the bound is not written at all.
+  testing::internal::CaptureStderr();
+  ini.WriteIniKey("t", "huge", std::string(mj::kIniFileMaxBytes, 'h'));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("not written"), std::string::npos);
+  EXPECT_FALSE(fs::exists(path_ + ".3"));
+  EXPECT_EQ(FileText(), "[t]\nnew=" + std::string(200, 'n') + "\n");
+}
+
+// Through a symbolic link the link's target is replaced, by a new file in the
+// target's folder renamed over it, and only where nobody else's file can be
+// touched; otherwise nothing is written and one line says so.
+TEST_F(IniFileTest, WritingThroughALinkReplacesItsTargetWhereThatIsSafe) {
+  const fs::path own = dir_ / "own";
+  const fs::path open = dir_ / "open";
+  fs::create_directories(own);
+  fs::create_directories(open);
+  fs::permissions(own, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(open, fs::perms::all);
+  struct Case {
+    const char* what;
+    fs::path target;      // where the link leads
+    const char* content;  // the target's content before, nullptr: missing
+    bool written;
+    bool otherUser = false;  // the target belongs to another user
+  };
+  const Case cases[] = {
+      {"a link to the user's own file", own / "info.qr", "[old]\r\nk=1\r\n", true},
+      {"a dangling link into the user's own folder", own / "missing.qr", nullptr, true},
+      {"a link into a folder others can write", open / "info.qr", "[old]\r\nk=1\r\n", false},
+      {"a dangling link into a folder others can write", open / "missing.qr", nullptr, false},
+      {"a link to a link to the user's own file", dir_ / "hop", "[old]\r\nk=1\r\n", true},
+      {"a link to another user's file in the user's folder", own / "info.qr", "[old]\r\nk=1\r\n", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.otherUser && geteuid() != 0) continue;  // only root can give a file away
+    fs::remove(path_);
+    for (const fs::path& d : {own, open})
+      for (const auto& entry : fs::directory_iterator(d)) fs::remove(entry.path());
+    fs::remove(dir_ / "hop");
+    fs::path file = c.target;
+    if (c.target == dir_ / "hop") {
+      file = own / "info.qr";
+      fs::create_symlink("own/info.qr", c.target);  // relative to the link's folder
+    }
+    if (c.content) std::ofstream(file, std::ios::binary) << c.content;
+    if (c.otherUser) {
+      ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+    }
+    fs::create_symlink(c.target, path_);
+    mj::classIniFile link;
+    link.INIFileName(path_);
+    testing::internal::CaptureStderr();
+    link.WriteIniKey("new", "k", "2");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::is_symlink(path_)) << "the link stays a link";
+    EXPECT_EQ(fs::read_symlink(path_), c.target);
+    std::ifstream in(file, std::ios::binary);
+    const std::string now{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (c.written) {
+      EXPECT_EQ(now, std::string(c.content ? c.content : "") + "[new]\r\nk=2\r\n");
+      EXPECT_EQ(err, "");
+      mj::classIniFile fresh;
+      fresh.INIFileName(path_);
+      EXPECT_EQ(fresh.GetIniKey("new", "k"), "2");
+    } else {
+      EXPECT_EQ(now, c.content ? c.content : "") << "nothing written";
+      EXPECT_EQ(fs::exists(file), c.content != nullptr);
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+      EXPECT_NE(err.find(path_ + " not written"), std::string::npos) << err;
+    }
+    for (const fs::path& d : {own, open})
+      for (const auto& entry : fs::directory_iterator(d))
+        EXPECT_EQ(entry.path().filename().string().find(".XXXXXX"), std::string::npos);
   }
 }
 
