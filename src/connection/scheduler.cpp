@@ -244,16 +244,13 @@ void ContinueCountdownStep(TableWindow& form) {
     } else {
       form.Number.SetVisible(false);
       form.Time_Img.SetVisible(false);
+      // Unlike the button, the countdown's end marks the button used only
+      // when the table was not prepared yet.
       if (!NextHandPrepared) {
         LoadGifResource(form.AnNiu[kStartButton], ButtonGifIds[kContinuePictures]);
         AnNiuPressed[kStartButton] = -1;
-        ResetTileView();
-        ClearTable();
-        ResetTableState();
-        NextHandPrepared = -1;
       }
-      SendReadyRequest();
-      if (ShufflePending && ShuffleAllowed) StartSeatShuffle(form);
+      ContinueToNextHand(form);
       ContinueCountdownOn = 0;
     }
     ContinueCountdownTicks = 0;
