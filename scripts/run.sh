@@ -4,27 +4,44 @@
 #                                   lobby tool on 127.0.0.1; the lobby starts
 #                                   the client, which logs in, is seated and
 #                                   plays a whole hand to its settlement
-#                                   (tools/demo/); the terminal tells who did
-#                                   what, the full logs go to build/demo/
-#   scripts/run.sh '<command line>' the client with this lobby command line
+#                                   (tools/demo/); the terminal tells what the
+#                                   player sees, the full logs go to build/demo/.
+#                                   Leaving the table (the quit dialog's 确定)
+#                                   or Ctrl-C ends it.
+#   scripts/run.sh '<command line>' the client with this lobby command line,
+#                                   started by the lobby tool without a script:
+#                                   the terminal shows what the client tells the
+#                                   lobby, and lobby commands typed there (such
+#                                   as "send LOBBY_CONNECT") go to the client.
+#                                   It ends with the client, or on Ctrl-D or
+#                                   Ctrl-C.
+# For the tests: MJ_RUN_CLIENT names a client that is built already (the
+# set-up and the build are skipped) and MJ_DEMO_DIR the demo's log folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Ctrl-C while the demo is still being built ends it the same plain way.
 [ $# -gt 0 ] || trap 'echo "demo ended"; exit 0' INT TERM
-scripts/setup.sh
+client=${MJ_RUN_CLIENT:-}
+if [ -z "$client" ]; then
+  scripts/setup.sh
+  client=build/game/mjtable
+fi
 
 if [ $# -gt 0 ]; then
-  exec build/game/mjtable "$@"
+  echo "lobby: the table client starts with the given command line; type lobby commands here" \
+    "(send LOBBY_CONNECT, send LOBBY_QUERY, ...), Ctrl-D to end"
+  exec python3 tools/lobby_tool.py --timeout 86400 -- "$client" "$@"
 fi
 
 # Job control gives each background job its own process group, so a Ctrl-C
 # reaches only this script, which then asks the lobby tool to end the client.
 set -m
-work=build/demo
+work=${MJ_DEMO_DIR:-build/demo}
 mkdir -p "$work"
 server_pid=""
 lobby_pid=""
 narrator_pid=""
+last_line="demo ended"
 cleanup() {
   trap - EXIT INT TERM
   set +m  # no job notices: the jobs end as intended
@@ -35,7 +52,7 @@ cleanup() {
   sleep 0.3
   [ -n "$narrator_pid" ] && kill "$narrator_pid" 2>/dev/null || true
   wait 2>/dev/null || true
-  echo "demo ended"
+  echo "$last_line"
 }
 trap cleanup EXIT
 # The lobby tool ends the client on an interrupt, then the rest is stopped.
@@ -76,11 +93,17 @@ python3 tools/demo/narrate.py "$work/server.log" "$work/lobby.log" &
 narrator_pid=$!
 
 line="demo\$demo\$127.0.0.1\$$port\$演示桌\$0\$\$0\$\$\$0\$\$\$0\$0\$"
-echo "demo: game server on 127.0.0.1:$port; close the table window or press Ctrl-C to end"
+echo "demo: game server on 127.0.0.1:$port; leave the table (× or Esc, then 确定) or press Ctrl-C to end"
 echo "demo: the full logs (every frame in hex) are in $work/server.log and $work/lobby.log"
+# The lobby's script ends when the client has left the table and gone back
+# to the lobby; the lobby tool then ends the client.
 python3 tools/lobby_tool.py --script tools/demo/lobby.txt --log "$work/lobby.log" --timeout 86400 \
-  -- build/game/mjtable "$line" &
+  -- "$client" "$line" &
 lobby_pid=$!
 status=0
 wait "$lobby_pid" || status=$?
+lobby_pid=""
+if [ "$status" -eq 0 ] && grep -q ' CLIENT_END ' "$work/lobby.log"; then
+  last_line="you left the table; demo ended"
+fi
 exit "$status"

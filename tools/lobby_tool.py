@@ -287,6 +287,11 @@ class Lobby:
             self.log.event("RECV", name, *_numbers(got.message, got.wparam, got.lparam), f"pid={got.pid}")
             self.messages.append(got)
 
+    def _read_waiting_stdin(self):
+        """Takes in what standard input holds now, without waiting."""
+        while self.stdin_open and any(key.data == "stdin" for key, _ in self.sel.select(0)):
+            self._read_stdin()
+
     def _read_stdin(self):
         # Readable: this read returns what is there without blocking.
         chunk = os.read(0, 4096)
@@ -369,9 +374,13 @@ class Lobby:
         self.watch_stdin()
         number = 0
         while True:
-            self.pump(self.deadline, lambda: bool(self.stdin_lines) or not self.stdin_open)
+            self.pump(self.deadline, lambda: bool(self.stdin_lines) or not self.stdin_open
+                      or not self.client_running())
+            if not self.stdin_lines and self.stdin_open and not self.client_running():
+                self._read_waiting_stdin()
             if not self.stdin_lines:
-                if not self.stdin_open:
+                if not self.stdin_open or not self.client_running():
+                    # The input has ended, or the client has and nothing typed waits.
                     return status
                 raise StepFailed("overall timeout while reading commands")
             number += 1

@@ -1,27 +1,42 @@
-"""A whole hand with the real client and the scripted server, in fast mode:
-seating, deal, the own turn left to time out, discards and claims of the other
-seats, the win, the reveal, the four results, the sixteen settlement frames,
-then the next hand. The client must write "info.qr" with section "juNum:1",
-send the ready request (code 16, value(3) 1) after the 3-second countdown that
-the totals start, and start the next hand. In the second run a player-left
-frame comes between the results and the settlement: it must not stall the
+"""A whole hand with the real client and the scripted server, in fast mode, on
+a real X server (Xvfb) with a window manager (openbox), played as a player
+plays it with the X server's own test input (xdotool): seating, deal, the own
+discard clicked, discards and claims of the other seats, the chance to peng
+answered with 过, the win, the reveal, the four results, the sixteen
+settlement frames, then the next hand. The settlement sheet must be on
+screen: viewable, and above the table window in the window manager's
+stacking. The client must write "info.qr" with section "juNum:1", send the
+ready request (code 16, value(3) 1) after the 3-second countdown that the
+totals start, and start the next hand. In the second run a player-left frame
+comes between the results and the settlement: it must not stall the
 settlement behind it and is handled once the totals are up (its own 15-second
-countdown then replaces the totals' one). Pictures of the revealed table, the
-settlement sheet over it and the game record board are taken at both scales."""
+countdown then replaces the totals' one). Pictures of the whole screen (the
+revealed table, the settlement sheet over it) and of the game record board
+are taken at both scales."""
 
 import os
 import shutil
 import signal
 import subprocess
 import time
+import unittest
 
 import clienttest
-from clienttest import TableClientCase, png_size, with_token, seating_lines, le_hex
+from clienttest import TableClientCase, png_size, read_png, with_token, seating_lines, le_hex
 
 EAST, SOUTH, WEST, NORTH = 8, 4, 2, 1
 SEATS = [(EAST, "alice", "爱丽丝", "m3", 1), (SOUTH, "south1", "南家", "w2", 0),
          (WEST, "west1", "西家", "m5", 1), (NORTH, "north1", "北家", "w8", 0)]
 LOBBY = "Quorrin山庄"
+TABLE = "Velmora麻将"
+SHEET = "战绩板"
+
+# Pointer targets in pixels of the table window, by screen width: the first
+# tile of the own hand (1筒) and the pass button (过).
+TARGETS = {
+    1280: {"tile": (242, 624), "pass": (590, 516)},
+    800: {"tile": (183, 472), "pass": (455, 387)},
+}
 
 
 def gbk(text: str) -> str:
@@ -47,21 +62,26 @@ def deal():
     return lines
 
 
+REPLY_SECONDS = 20
+
+
 def play():
-    """The own turn times out (the client passes and discards its newest tile,
-    0x15); south pengs it and discards, west draws and discards, the player's
-    chance to peng it times out as a pass, north draws and wins by self-draw."""
+    """The player clicks the first tile of the hand (1筒, which the countdown
+    would never choose); south pengs it and discards, west draws and
+    discards, the player passes the chance to peng it with 过, north draws and
+    wins by self-draw. The own hand turns face up a second after its last
+    tile; the prompt comes once it has."""
     return [
-        "send code=MSG_PROMPT seat=8 v0=1 byte100=2",
-        "wait code=MSG_DISCARD v3=0x4015 timeout=15",
-        "send code=MSG_DISCARD seat=8 v3=0x15",
-        "send code=MSG_OPERATION seat=4 v=8,0x15,0x15,0x15",
+        "sleep 3",
+        f"send code=MSG_PROMPT seat=8 v0=1 byte100={REPLY_SECONDS}",
+        f"wait code=MSG_DISCARD v3=0x4081 timeout={REPLY_SECONDS + 5}",
+        "send code=MSG_DISCARD seat=8 v3=0x81",
+        "send code=MSG_OPERATION seat=4 v=8,0x81,0x81,0x81",
         "send code=MSG_DISCARD seat=4 v3=0x29",
         "send code=MSG_DRAW seat=2",
         "send code=MSG_DISCARD seat=2 v3=0x46",
-        # The player may peng west's discard; left to time out, the client passes.
-        "send code=MSG_PROMPT seat=8 v0=9 byte100=2",
-        "wait code=MSG_OPERATION v0=1 timeout=10",
+        f"send code=MSG_PROMPT seat=8 v0=9 byte100={REPLY_SECONDS}",
+        f"wait code=MSG_OPERATION v0=1 timeout={REPLY_SECONDS + 5}",
         "send code=MSG_DRAW seat=1",
         "send code=MSG_OPERATION seat=1 v=128,0x33,0,0",
     ]
@@ -125,6 +145,12 @@ def fast_line(port: int) -> str:
     return "".join(f + "$" for f in fields)
 
 
+def have(tool):
+    return shutil.which(tool) is not None
+
+
+@unittest.skipUnless(have("Xvfb") and have("xdotool") and have("xprop") and have("xwininfo") and have("openbox"),
+                     "needs Xvfb, xdotool, x11-utils and openbox (scripts/setup.sh installs them)")
 class HandEndCase(TableClientCase):
     prefix = "mjhe-"
 
@@ -154,45 +180,115 @@ class HandEndCase(TableClientCase):
             time.sleep(0.05)
         self.fail(f"{pattern!r} did not appear in {path}")
 
-    def wait_sent(self, log, name, count, timeout):
+    def wait_sent(self, log, name, count, timeout, direction="SEND"):
         end = time.time() + timeout
-        while len([line for line in self.wait_log(log, name, timeout) if "SEND" in line]) < count:
+        while len([line for line in self.wait_log(log, name, timeout) if direction in line]) < count:
             if time.time() > end:
                 with open(log, encoding="utf-8", errors="replace") as f:
                     tail = f.read().splitlines()[-15:]
                 self.fail(f"{count} frames {name} did not all go out:\n" + "\n".join(l[:160] for l in tail))
             time.sleep(0.05)
 
-    def snapshot(self, pid, n, name, width):
-        os.kill(pid, signal.SIGUSR1)
-        shot = os.path.join(self.tmp, "shots", f"snapshot-{n}.png")
-        end = time.time() + 10
-        while not os.path.exists(shot) and time.time() < end:
+    def wait_until(self, check, timeout, what):
+        end = time.time() + timeout
+        while time.time() < end:
+            value = check()
+            if value:
+                return value
             time.sleep(0.05)
-        time.sleep(0.5)
-        self.assertTrue(os.path.exists(shot), "no snapshot")
+        self.fail(f"{what} did not happen")
+
+    def xdo(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.xenv, capture_output=True, text=True, timeout=10)
+
+    def xprop(self, *args):
+        return subprocess.run(["xprop", *args], env=self.xenv, capture_output=True, text=True, timeout=10).stdout
+
+    def windows(self, pid, title):
+        return self.xdo("search", "--all", "--onlyvisible", "--pid", str(pid), "--name", title).stdout.split()
+
+    def stacking(self):
+        """The managed windows, bottom to top, as the window manager stacks them."""
+        out = self.xprop("-root", "_NET_CLIENT_LIST_STACKING")
+        return [int(w, 16) for w in out.split("#", 1)[1].replace(",", " ").split()] if "#" in out else []
+
+    def viewable(self, wid):
+        out = subprocess.run(["xwininfo", "-id", wid], env=self.xenv, capture_output=True, text=True).stdout
+        return "IsViewable" in out
+
+    def click(self, name):
+        x, y = TARGETS[self.width][name]
+        self.xdo("mousemove", str(self.origin[0] + x), str(self.origin[1] + y))
+        time.sleep(0.2)
+        self.xdo("click", "1")
+
+    def answer(self, log, name, pattern, prompt_count, target):
+        """Waits for the own prompt, then clicks as a player does when the
+        countdown shows; the answer must come long before the countdown ends."""
+        self.wait_sent(log, "MSG_PROMPT code=6 seat=8", prompt_count, 60)
+        time.sleep(1.0)
+        clicked = time.time()
+        self.click(target)
+        self.wait_until(lambda: any(pattern in line for line in self.wait_log(log, name, 10) if "RECV" in line),
+                        REPLY_SECONDS / 2, f"the answer {pattern} to the prompt")
+        self.assertLess(time.time() - clicked, REPLY_SECONDS / 2)
+
+    @staticmethod
+    def complete_png(path):
+        try:
+            read_png(path)
+            return True
+        except Exception:
+            return False
+
+    def snapshot(self, pid, n, name, width):
+        """The whole screen (side windows included) and the game record board,
+        through the client's snapshot hook."""
+        os.kill(pid, signal.SIGUSR1)
+        shot = os.path.join(self.tmp, "shots", f"screen-{n}.png")
+        self.wait_until(lambda: self.complete_png(shot), 20, f"screen {name}")
+        self.assertEqual(png_size(shot), (self.width, self.height))
         keep = os.environ.get("MJ_KEEP_SNAPSHOTS")
         if keep:
             shutil.copy(shot, os.path.join(keep, f"hand-end-{name}-{width}.png"))
             hero = os.path.join(self.tmp, "shots", f"snapshot-{n}-hero.png")
             if os.path.exists(hero):
                 shutil.copy(hero, os.path.join(keep, f"hand-end-hero-{width}.png"))
-        return png_size(shot)
+        return shot
 
     def play_hand(self, width, height, player_left):
+        self.width, self.height = width, height
         os.makedirs(os.path.join(self.tmp, "shots"), exist_ok=True)
-        env = dict(self.screen(width, height), MJ_SNAPSHOT_DIR=os.path.join(self.tmp, "shots"))
-        server, port, log = self.start_server(script(player_left), timeout=120, log_name=f"server-{width}.log")
-        client = subprocess.Popen([os.path.join(self.game, "mjtable"), fast_line(port)], env=env,
+        display = self.start_x(width, height)
+        self.xenv = dict(self.env, DISPLAY=display, QT_QPA_PLATFORM="xcb",
+                         MJ_SNAPSHOT_DIR=os.path.join(self.tmp, "shots"))
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.xenv, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        self.procs.append(wm)
+        self.wait_until(lambda: "window id" in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK"), 15,
+                        "the window manager")
+        server, port, log = self.start_server(script(player_left), timeout=150, log_name=f"server-{width}.log")
+        client = subprocess.Popen([os.path.join(self.game, "mjtable"), fast_line(port)], env=self.xenv,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         self.procs.append(client)
+        table = self.wait_until(lambda: self.windows(client.pid, TABLE), 40, "the table window")[0]
+        values = dict(line.split("=", 1) for line in self.xdo("getwindowgeometry", "--shell", table).stdout.split())
+        self.origin = (int(values["X"]), int(values["Y"]))
+        # The own discard clicked, the chance to peng passed with 过.
+        self.answer(log, "MSG_DISCARD", "v=0,0,0,16513", 1, "tile")
+        self.answer(log, "MSG_OPERATION", "v=1,", 2, "pass")
         # The revealed table, before the results come.
         self.wait_sent(log, "MSG_REVEAL_HAND", 12, 60)
         time.sleep(1.0)
         self.snapshot(client.pid, 1, "revealed", width)
-        # The sheet: shown at the sixteenth settlement frame, 3 s before the ready request.
+        # The sheet: shown at the sixteenth settlement frame, 3 s before the
+        # ready request, viewable and above the table.
         self.wait_sent(log, "MSG_SETTLE_ITEM", 16, 30)
-        time.sleep(1.0)
+        sheet = self.wait_until(lambda: self.windows(client.pid, SHEET), 5, "the settlement sheet shown")[0]
+        self.assertTrue(self.viewable(sheet), "the sheet is not viewable")
+        self.assertTrue(self.viewable(table), "the table is not viewable")
+        order = self.stacking()
+        self.assertGreater(order.index(int(sheet)), order.index(int(table)), "the sheet is behind the table")
         self.snapshot(client.pid, 2, "sheet", width)
         status = server.wait(timeout=60)
         client.kill()
