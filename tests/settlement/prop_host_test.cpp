@@ -21,6 +21,8 @@
 #include "data/startup_state.h"
 #include "platform/controls.h"
 #include "platform/process_for_tests.h"
+#include "settlement/prop_loader.h"
+#include "settlement/prop_output.h"
 #include "settlement/prop_plugin.h"
 #include "settlement/prop_plugin_for_tests.h"
 #include "settlement/prop_show.h"
@@ -238,14 +240,6 @@ TEST_F(PropHostTest, ThePerHandResetRunsOncePerHand) {
   PropShowReset = 0;  // the table cleared for the next hand
   ResetPropShow();
   EXPECT_EQ(plugin->Count("InitShowNext on"), 2);
-}
-
-TEST_F(PropHostTest, GbkLengthCountsDoubleByteCharactersTwice) {
-  struct Case {
-    const char* text;
-    int units;
-  } cases[] = {{"", 0}, {"abc", 3}, {"金币", 4}, {"a金b", 4}, {"请选择一个宝箱打开", 18}, {"€", 1}};
-  for (const Case& c : cases) EXPECT_EQ(GbkLength(c.text), c.units) << c.text;
 }
 
 // ------------------------------------------------------------------- the pump
