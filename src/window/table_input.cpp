@@ -19,6 +19,7 @@
 #include "window/quit_dialog.h"
 #include "window/sound_settings.h"
 #include "window/start_button.h"
+#include "window/table_input_for_tests.h"
 #include "window/table_layout.h"
 #include "window/talk_form.h"
 #include "window/web_views.h"

@@ -25,6 +25,7 @@
 #include "window/quit_dialog.h"
 #include "window/sound_settings.h"
 #include "window/table_input.h"
+#include "window/table_input_for_tests.h"
 #include "window/talk_form.h"
 
 namespace {
