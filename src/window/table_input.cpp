@@ -86,7 +86,7 @@ void ShowChatLogAfterKeys() {
   TalkForm& talk = Talk();
   talk.Show();
   talk.SetStayOnTop(true);
-  if (MainForm) talk.Move(0.3 * MainForm->Width(), 0.66 * MainForm->Height());
+  if (MainForm) PlaceTalkByWindowSize(talk);
 }
 
 // Alt then C (either order, nothing else between them) shows the chat log.

@@ -501,6 +501,9 @@ QWidget* FormWindow::CreateWidget(plat::Control& c, bool multiLine, QWidget* par
       auto* lb = static_cast<plat::ListBox*>(&c);
       auto* lw = new QListWidget(parent);
       lw->setSelectionMode(QAbstractItemView::SingleSelection);
+      // Focused by a click only: a list that takes the focus when its window
+      // is shown makes its first line the current one, which selects it.
+      lw->setFocusPolicy(Qt::ClickFocus);
       // A list box cuts long lines at its edge; it scrolls only up and down.
       lw->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       lw->setTextElideMode(Qt::ElideNone);
