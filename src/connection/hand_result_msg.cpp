@@ -17,6 +17,7 @@
 #include "platform/numbers.h"
 #include "platform/text.h"
 #include "settlement/hand_totals.h"
+#include "settlement/prop_output.h"
 #include "settlement/prop_plugin.h"
 #include "settlement/record_boards.h"
 #include "settlement/settlement_sheet.h"
@@ -91,14 +92,10 @@ void StopReplyClock(TableWindow& form) {
 }
 
 // The hand ends with nobody winning or losing anything: no sheet.
-void CloseHandWithoutResult(TableWindow& form) {
+void CloseHandWithoutResult() {
   ShowBoardHead();
-  InGame = 0;
-  AwaitStartPress();
-  NextHandPrepared = 0;
-  ShowSystemLines(kContinuePrompt, kContinueSoonLine);
-  if (!WatchMode) StartContinueCountdown(form, kContinueSeconds);
-  HoldCode21 = 0;
+  // Unlike the totals' prompt, the full seconds also in fast mode.
+  PromptForNextHand(kContinueSeconds);
 }
 
 void StoreSettlementPairs(int r) {
@@ -202,7 +199,7 @@ void HandleHandResult(InfoRecord& in) {
   ResultFrameCount = 0;
   for (int i = 0; i <= 3; ++i)
     if (SeatRecord[i].HandResult != 0) return;
-  CloseHandWithoutResult(form);
+  CloseHandWithoutResult();
 }
 
 void HandleSettleItem(InfoRecord& in) {

@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "settlement/record_boards.h"
 #include "table/hand_setup.h"
 #include "table/picture_resources.h"
 #include "table/table_geometry.h"
@@ -104,6 +105,9 @@ void HandleHandStart(InfoRecord& in) {
   ShuffleAllowed = 0;
   PropReinitDue = -1;
   if (ExitForm* dialog = frmExitIfLoaded(); dialog && dialog->Visible()) CloseQuitDialog();
+  // The boards stand above the table window and would cover the new hand; the
+  // next hand's end shows the sheet again and their buttons bring them back.
+  HideRecordBoards();
   MustLeave = 0;
   if (WatchMode == -1) {
     // The spectator's hand starts here, after its header: the wild tile the

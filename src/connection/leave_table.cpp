@@ -18,6 +18,7 @@
 #include "data/startup_state.h"
 #include "data/table_state.h"
 #include "platform/event_loop.h"
+#include "settlement/prop_output.h"
 #include "settlement/prop_plugin.h"
 #include "settlement/record_boards.h"
 #include "table/general_helpers.h"

@@ -13,6 +13,8 @@
 #include "data/wealth_state.h"
 #include "platform/errors.h"
 #include "platform/text.h"
+#include "settlement/prop_loader.h"
+#include "settlement/prop_output.h"
 #include "settlement/prop_plugin.h"
 #include "settlement/record_boards.h"
 #include "table/general_helpers.h"

@@ -126,9 +126,9 @@ void ResetProxyBuffer() {
 void SendProxyRequest(plat::Byte& step, plat::SocketControl& socket) {
   std::vector<uint8_t> request;
   switch (step) {
-    case 1: request = ProxyGreeting(); break;
-    case 3: request = ProxyAuthRequest(ProxyUser, ProxyPassword); break;
-    case 5: request = ProxyConnectRequest(ServerAddress, ServerPort); break;
+    case kProxySendGreeting: request = ProxyGreeting(); break;
+    case kProxySendAuth: request = ProxyAuthRequest(ProxyUser, ProxyPassword); break;
+    case kProxySendConnect: request = ProxyConnectRequest(ServerAddress, ServerPort); break;
     default: return;
   }
   ResetProxyBuffer();
@@ -141,7 +141,7 @@ void HandleProxyReply(plat::Byte& step, plat::SocketControl& socket) {
   const char* refusal = nullptr;
   try {
     switch (step) {
-      case 2: {
+      case kProxyAwaitGreeting: {
         if (BufferedBytes() < 2) return;
         const uint8_t b0 = ReplyByte(0);
         const uint8_t b1 = ReplyByte(1);
@@ -151,21 +151,21 @@ void HandleProxyReply(plat::Byte& step, plat::SocketControl& socket) {
         }
         const bool password = b1 == kMethodPassword;
         refusal = password ? kAuthRefused : kConnectRefused;
-        step = password ? 3 : 5;
+        step = password ? kProxySendAuth : kProxySendConnect;
         SendProxyRequest(step, socket);
         return;
       }
-      case 4:
+      case kProxyAwaitAuth:
         if (BufferedBytes() < 2) return;
         if (ReplyByte(0) != kAuthVersion || ReplyByte(1) != 0) {
           refusal = kAuthRefused;
           break;
         }
         refusal = kConnectRefused;
-        step = 5;
+        step = kProxySendConnect;
         SendProxyRequest(step, socket);
         return;
-      case 6: {
+      case kProxyAwaitConnect: {
         const int length = ConnectReplyLength();
         if (length == 0) return;
         if (length > 0 && ReplyByte(0) == kSocksVersion && ReplyByte(1) == kReplySucceeded) {
@@ -187,7 +187,7 @@ void HandleProxyReply(plat::Byte& step, plat::SocketControl& socket) {
 
 void ProxyDataArrival(const std::vector<uint8_t>& bytes, plat::SocketControl& socket) {
   // Only a request sent on this connection makes the proxy's bytes a reply.
-  if (ProxyStep != 2 && ProxyStep != 4 && ProxyStep != 6) return;
+  if (ProxyStep != kProxyAwaitGreeting && ProxyStep != kProxyAwaitAuth && ProxyStep != kProxyAwaitConnect) return;
   for (uint8_t b : bytes) {
     ProxyBuffer[ProxyWritePos] = b;
     ProxyWritePos = (ProxyWritePos + 1) % kProxyBufferSize;

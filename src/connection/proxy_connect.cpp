@@ -63,9 +63,9 @@ void ConnectWatch_Timer() {
     return;
   }
   LoginSent = -1;
-  ProxyStep = 0;
+  ProxyStep = kProxyIdle;
   ResetProxyBuffer();
-  ProxyStep = 1;
+  ProxyStep = kProxySendGreeting;
   ProxyHandshakePending = true;
   SendProxyRequest(ProxyStep, socket);
   WatchdogOn = -1;
@@ -77,7 +77,7 @@ void ConnectWatch_Timer() {
 void ConnectViaProxy(plat::SocketControl& socket) {
   ResetNetBuffers();
   TunnelOpen = 0;
-  ProxyStep = 0;
+  ProxyStep = kProxyIdle;
   ResetProxyBuffer();
   OpeningConnection = true;
   if (socket.State() != plat::kSockClosed) socket.Close();

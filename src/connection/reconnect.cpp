@@ -144,7 +144,7 @@ void ReconnectForm::TimerCount_Timer() {
   }
   if (ReconnectAttempts >= kMaxAttempts) {
     UnloadFrmReconnect();
-    if (ProxyType == 5) CancelProxyConnect();
+    if (ProxyType == kProxySocks5) CancelProxyConnect();
     LeaveForLobby();
     ShowExitNotice(kGiveUpText);
     return;
@@ -169,7 +169,7 @@ void ReconnectServer(const MessageFrame& login) {
   ConnectFrame = BuildReconnectFrame(login);
   TunnelOpen = -1;
   form.Winsock1.Close();
-  if (ProxyType == 0) {
+  if (ProxyType == kProxyDirect) {
     // Whole frames already received and frames waiting to be sent stay; a
     // frame cut off by the loss would shift every frame of the new stream.
     DropPartialFrame();
@@ -178,7 +178,7 @@ void ReconnectServer(const MessageFrame& login) {
     form.Winsock1.Connect();
     ConnectOn = -1;
     ConnectTicks = 0;
-  } else if (ProxyType == 5) {
+  } else if (ProxyType == kProxySocks5) {
     ConnectOn = 0;
     ConnectViaProxy(form.Winsock1);
   }
@@ -200,7 +200,7 @@ bool ReconnectionRunning() {
 void StopReconnection() {
   if (g_window) {
     UnloadFrmReconnect();
-    if (ProxyType == 5) CancelProxyConnect();
+    if (ProxyType == kProxySocks5) CancelProxyConnect();
   }
   // Windows unloaded earlier go as soon as none of their handlers runs.
   g_unloaded.ReleaseIfIdle();

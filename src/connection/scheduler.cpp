@@ -24,6 +24,7 @@
 #include "platform/numbers.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "settlement/prop_output.h"
 #include "settlement/prop_plugin.h"
 #include "table/auto_play.h"
 #include "table/picture_resources.h"
@@ -243,16 +244,13 @@ void ContinueCountdownStep(TableWindow& form) {
     } else {
       form.Number.SetVisible(false);
       form.Time_Img.SetVisible(false);
+      // Unlike the button, the countdown's end marks the button used only
+      // when the table was not prepared yet.
       if (!NextHandPrepared) {
         LoadGifResource(form.AnNiu[kStartButton], ButtonGifIds[kContinuePictures]);
         AnNiuPressed[kStartButton] = -1;
-        ResetTileView();
-        ClearTable();
-        ResetTableState();
-        NextHandPrepared = -1;
       }
-      SendReadyRequest();
-      if (ShufflePending && ShuffleAllowed) StartSeatShuffle(form);
+      ContinueToNextHand(form);
       ContinueCountdownOn = 0;
     }
     ContinueCountdownTicks = 0;

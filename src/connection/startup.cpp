@@ -311,7 +311,7 @@ void BuildLoginFrame(const std::string& account, const std::string& password) {
 
 void OpenServerConnection(TableWindow& form) {
   ConnectFrame = LoginFrame;
-  if (ProxyType == 0) {
+  if (ProxyType == kProxyDirect) {
     OpeningConnection = true;
     ConnectStartedMs = plat::NowMs();
     form.Winsock1.RemoteHost = ServerAddress;
@@ -321,7 +321,7 @@ void OpenServerConnection(TableWindow& form) {
     ConnectOn = -1;
     ConnectTicks = 0;
     ConnectNoticePosted = false;
-  } else if (ProxyType == 5) {
+  } else if (ProxyType == kProxySocks5) {
     ConnectOn = 0;
     ConnectViaProxy(form.Winsock1);
   }

@@ -245,6 +245,8 @@ void CoinsOut(InfoRecord& in) {
   if (form.WindowState() != plat::kWindowMinimized) ShowScoreBoard();
   if ((out & SeatRecord[0].SeatCode) != 0) OwnCoinsOut(form);
 
+  // Again after the own coins-out: its plug-in shutdown may run handlers,
+  // and the hand is over whatever they set.
   ContinueCountdownOn = 0;
   InGame = 0;
   NextHandPrepared = 0;

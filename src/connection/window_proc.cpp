@@ -87,7 +87,7 @@ void ConnectOrder() {
   g_bCanRecon = 0;
   TunnelOpen = -1;
   LoginSent = -1;
-  if (ProxyType == 0) {
+  if (ProxyType == kProxyDirect) {
     // A direct connection starts from empty rings and a closed socket; the
     // proxy client resets them itself.
     ResetNetBuffers();

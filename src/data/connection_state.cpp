@@ -21,7 +21,7 @@ void ResetConnectionState() {
   ConnectFrame.Fill(0);
   OpeningConnection = false;
   ConnectStartedMs = 0;
-  ProxyStep = 0;
+  ProxyStep = kProxyIdle;
   ProxyBuffer.Fill(0);
   ProxyWritePos = 0;
   ProxyReadPos = 0;

@@ -32,6 +32,15 @@ extern int64_t ConnectStartedMs;
 // The SOCKS5 handshake: the step (1 greeting to send, 2 its reply awaited,
 // 3 authentication to send, 4 its reply awaited, 5 CONNECT to send, 6 its reply
 // awaited; 0 before the handshake), and the buffer its replies are gathered in.
+enum : uint8_t {
+  kProxyIdle = 0,
+  kProxySendGreeting = 1,
+  kProxyAwaitGreeting = 2,
+  kProxySendAuth = 3,
+  kProxyAwaitAuth = 4,
+  kProxySendConnect = 5,
+  kProxyAwaitConnect = 6,
+};
 constexpr int kProxyBufferSize = 1024;
 extern plat::Byte ProxyStep;
 extern plat::FixedArray<uint8_t, 0, kProxyBufferSize - 1> ProxyBuffer;

@@ -1,6 +1,6 @@
 // The picture-resource tables: the resource id of every picture role, filled
-// once at start-up by InitResourceIds and read everywhere afterwards. An entry
-// of 1500 names no picture: loading it fails and the control keeps its picture.
+// once at start-up by InitResourceIds and read everywhere afterwards. Loading
+// an id that names no picture fails and the control keeps its picture.
 #pragma once
 
 #include "platform/fixed_array.h"
@@ -37,7 +37,7 @@ extern plat::FixedArray<plat::Int16, 0, 3> CompassGifIds;
 // Small dice faces 1..6.
 extern plat::FixedArray<plat::Int16, 0, 5> SmallDiceGifIds;
 
-// The id in a table entry that names no picture resource.
+// An id that names no picture resource (no table holds it).
 inline constexpr int kNoPictureId = 1500;
 
 // Every table empty (0), as before InitResourceIds.

@@ -17,12 +17,13 @@ extern float ScaleX;
 extern float ScaleY;
 
 // The command line of the lobby, field by field.
-extern std::string Account;           // field 1; also the own seat's login name
-extern std::string Password;          // field 2: kept only for the prop plug-in; never shown or logged
-extern std::string ServerAddress;     // field 3
-extern plat::Int32 ServerPort;        // field 4: 0..65535
-extern std::string LocationText;      // field 5
-extern plat::Int16 ProxyType;         // field 6: 0 direct, 5 SOCKS5, anything else no connection
+extern std::string Account;        // field 1; also the own seat's login name
+extern std::string Password;       // field 2: kept only for the prop plug-in; never shown or logged
+extern std::string ServerAddress;  // field 3
+extern plat::Int32 ServerPort;     // field 4: 0..65535
+extern std::string LocationText;   // field 5
+enum : int16_t { kProxyDirect = 0, kProxySocks5 = 5 };
+extern plat::Int16 ProxyType;         // field 6: kProxyDirect, kProxySocks5, anything else no connection
 extern std::string ProxyHost;         // field 7
 extern plat::Int32 ProxyPort;         // field 8: 0..65535
 extern std::string ProxyUser;         // field 9 (at most 255 bytes in the peers' code page)

@@ -54,6 +54,8 @@ bool Subtotal(double handResult, double& out) {
   else if (!MainForm->lblDifen.Caption().empty() && DiceDoubling != 0)
     divisor = dice;
   if (!(divisor > 0)) return false;
+  // Divided by each multiplier in turn, not by their product: the two can
+  // differ in the last bit and so round a half the other way.
   if (!WealthCaption.empty() && DiceDoubling != 0 && WealthMultiple != 0)
     out = plat::RoundHalfEven(handResult / wealth / dice);
   else
@@ -152,21 +154,19 @@ void ShowBoard() {
   }
 }
 
-void PromptAndCountdown() {
-  TableWindow& form = *MainForm;
+}  // namespace
+
+const char* const kContinuePrompt = "请点击【继续】按钮继续游戏！";
+const char* const kContinueSoonLine = "游戏将在15秒内开始";
+
+void PromptForNextHand(int seconds) {
   ShowSystemLines(kContinuePrompt, kContinueSoonLine);
   AwaitStartPress();
   InGame = 0;
   NextHandPrepared = 0;
   HoldCode21 = 0;
-  if (WatchMode) return;
-  StartContinueCountdown(form, FastMode ? kFastContinueSeconds : kContinueSeconds);
+  if (!WatchMode) StartContinueCountdown(Form(), seconds);
 }
-
-}  // namespace
-
-const char* const kContinuePrompt = "请点击【继续】按钮继续游戏！";
-const char* const kContinueSoonLine = "游戏将在15秒内开始";
 
 void StartContinueCountdown(TableWindow& form, int seconds) {
   ContinueCountdownOn = -1;
@@ -206,7 +206,7 @@ void ShowHandTotals() {
   for (int i = 0; i <= 3; ++i) FinalLines(i);
   ShowBoardHead();
   ShowBoard();
-  PromptAndCountdown();
+  PromptForNextHand(FastMode ? kFastContinueSeconds : kContinueSeconds);
   SaveHandRecord(HandNumber);
   if (PropExitAfterHand == -1) {
     if (PluginRuns()) ExitPropPlugin(0);

@@ -12,6 +12,11 @@ inline constexpr int kContinueSeconds = 15;
 inline constexpr int kFastContinueSeconds = 3;
 // Starts the scheduler's continue countdown at the seconds given and shows it.
 void StartContinueCountdown(TableWindow& form, int seconds);
+// The wait for the next hand: the continue prompt on both system lines, the
+// start button waiting for its press, the hand over and the next one not yet
+// prepared, held player-left frames let through and (not in watch mode) the
+// continue countdown from the seconds given.
+void PromptForNextHand(int seconds);
 
 // Closes a settled hand: books the server's final result into each player's
 // gold, points and win and loss counts, appends the totals under the sheet,

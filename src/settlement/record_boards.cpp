@@ -16,6 +16,9 @@ const plat::Color kHeadText{255, 255, 128};
 const plat::Color kListBack{255, 192, 128};
 const plat::Color kRed{255, 0, 0};
 const plat::Color kGreen{0, 255, 0};
+// The name labels' widths (twips): from the label to the next column's face.
+constexpr double kScoreNameWidth = 1590;
+constexpr double kHeroNameWidth = 1290;
 
 SideWindow<ScoreForm> g_score;
 SideWindow<HeroForm> g_hero;
@@ -72,7 +75,9 @@ ScoreForm::ScoreForm()
   const double finalWidth[] = {2235, 2325, 2265, 2295};
   for (int i = 0; i <= 3; ++i) {
     DesignFace(Element(Tou, i), touLeft[i], 390, 675, 615);
-    DesignLabel(Element(ID, i), idLeft[i], 600, 570, 210, "玩家" + std::to_string(i), 10.5, kHeadText);
+    // A name takes the room up to the next column's face (the design's 570
+    // twips held two characters of a name).
+    DesignLabel(Element(ID, i), idLeft[i], 600, kScoreNameWidth, 210, "玩家" + std::to_string(i), 10.5, kHeadText);
     DesignList(Element(State, i), listLeft[i], 1170, listWidth[i], 4890, 9);
   }
   for (int i = 4; i <= 7; ++i) {
@@ -121,7 +126,7 @@ HeroForm::HeroForm()
   const double sumLeft[] = {2160, 4080, 6000, 8040};
   for (int i = 0; i <= 3; ++i) {
     DesignFace(Element(Tou, i), touLeft[i], 360, 615, 615);
-    DesignLabel(Element(ID, i), idLeft[i], 480, 570, 210, "玩家" + std::to_string(i), 10.5, kHeadText);
+    DesignLabel(Element(ID, i), idLeft[i], 480, kHeroNameWidth, 210, "玩家" + std::to_string(i), 10.5, kHeadText);
     DesignList(Element(Grade, i), gradeLeft[i], 1110, gradeWidth[i], i == 1 ? 4725 : 4710, 10.5);
     DesignLabel(Element(sumScore, i), sumLeft[i], 6120, 1695, 375, "", 12, kRed);
     Tou[i].MouseDown = [this](int, const plat::MouseArgs&) { StartDrag(); };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/controls.h"
 
@@ -80,11 +81,7 @@ void ToggleGameRecordBoard();
 void HideRecordBoards();
 // Empties both boards' faces, names, totals and lists and hides them.
 void ClearRecordBoards();
-// The function buttons of the two boards: centre the board on the table
-// window, then show it when hidden or hide it when shown.
-void ToggleHandRecordBoard();
-void ToggleGameRecordBoard();
-// The head of both boards for relative seat r: face index f and the names.
+// The game record board's head for relative seat r: face index f and the name.
 void FillBoardHead(int r, int faceIndex, const std::string& nickname);
 
 // What the spectator's table writes on them: relative seat s's nickname and

@@ -30,6 +30,11 @@ void WaitSeconds(float seconds) {
   }
 }
 
+void WaitMs(int n) {
+  const int64_t until = plat::NowMs() + n;
+  while (plat::NowMs() < until) plat::HandleEventsUntil(until);
+}
+
 std::vector<std::string> SplitAtBars(const std::string& text) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -40,6 +45,8 @@ std::vector<std::string> SplitAtBars(const std::string& text) {
     start = bar + 1;
   }
 }
+
+int GbkLength(const std::string& text) { return static_cast<int>(plat::Utf8ToGbk(text).size()); }
 
 bool IsNarrowChar(const std::string& character) {
   const std::u32string s = plat::ToU32(character);

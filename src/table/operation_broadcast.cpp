@@ -105,7 +105,7 @@ void Announce(TableWindow& f, int s, int op) {
   PlayEffectSound(kSoundDiscard);
   for (const Announcement& a : kAnnouncements) {
     if (a.op != op) continue;
-    LoadGifResource(f.Words, ClaimWordGifIds[a.word]);  // chi names no picture: the word stays
+    LoadGifResource(f.Words, ClaimWordGifIds[a.word]);
     PlayVoice(PlayerInfo[s], a.voice);
   }
   BalloonOn = -1;

@@ -14,10 +14,11 @@ void InitResourceIds() {
   for (int i = 0; i <= 19; ++i) ButtonGifIds[i] = fullScale || i < 2 ? 101 + i : 379 + i;
   for (int i = 0; i <= 2; ++i) MascotGifIds[i] = 123 + i;
   for (int i = 0; i <= 179; ++i) TileGifIds[i] = 201 + i;
-  // The chi button and the chi word are never loaded from a table.
-  for (int i = 0; i <= 17; ++i) ClaimButtonGifIds[i] = i < 3 ? kNoPictureId : 141 + i;
+  // The chi button and the chi word have their pictures like the others, so
+  // that an offered chi shows a button and another seat's chi its word.
+  for (int i = 0; i <= 17; ++i) ClaimButtonGifIds[i] = 141 + i;
   for (int i = 0; i <= 15; ++i) DiceGifIds[i] = 161 + i;
-  for (int i = 0; i <= 7; ++i) ClaimWordGifIds[i] = i == 0 ? kNoPictureId : 183 + i;
+  for (int i = 0; i <= 7; ++i) ClaimWordGifIds[i] = 183 + i;
   for (int i = 0; i <= kLastFace; ++i) FaceGifIds[i] = i < 10 ? 191 + i : 391 + i;
   for (int i = 0; i <= 7; ++i) DialogButtonGifIds[i] = 130 + i;
   for (int i = 0; i <= 3; ++i) CompassGifIds[i] = 126 + i;

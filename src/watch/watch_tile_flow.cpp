@@ -279,7 +279,7 @@ struct Announcement {
 };
 Announcement AnnouncementOf(int op, int tile) {
   switch (op) {
-    case OP_CHI: return {0, kVoiceChi};  // entry 0 names no picture
+    case OP_CHI: return {0, kVoiceChi};
     case OP_PENG: return {1, kVoicePeng};
     case OP_MING_GANG: return {2, kVoiceGang};
     case OP_AN_GANG: return {3, kVoiceConcealedGang};

@@ -27,7 +27,7 @@ void HideButtons(TableWindow& f, std::initializer_list<int> buttons) {
 }
 
 void CloseButton(TableWindow& f, int i) {
-  LoadGifResource(f.Operation[i], ClaimButtonGifIds[3 * i]);  // the chi entry names none: it keeps its picture
+  LoadGifResource(f.Operation[i], ClaimButtonGifIds[3 * i]);
   f.Operation[i].SetEnabled(false);
 }
 

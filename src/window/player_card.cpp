@@ -96,10 +96,14 @@ void Tou_MouseMove(int seat, int, int, float, float) {
   InformationForm& card = Information();
   const double w = MainForm->Width();
   const double h = MainForm->Height();
+  // By the table window's size, from its own place: a window the player has
+  // moved keeps the card over its seats.
+  const double x = MainForm->Left();
+  const double y = MainForm->Top();
   if (seat == 0)
-    card.Move(0, (ScaleX < 1 ? 0.3 : 0.42) * h);
+    card.Move(x, y + (ScaleX < 1 ? 0.3 : 0.42) * h);
   else
-    card.Move(static_cast<double>((seat - 1) * static_cast<long long>(plat::RoundHalfEven(w)) / 3), 0.11 * h);
+    card.Move(x + static_cast<double>((seat - 1) * static_cast<long long>(plat::RoundHalfEven(w)) / 3), y + 0.11 * h);
 
   card.Inf[0].SetCaption(p.Nickname);
   card.Inf[1].SetCaption(p.Sex != 0 ? "男" : "女");

@@ -29,7 +29,9 @@ void HideInformation();
 // Destroys the card (the boss key of Pic2 and the message list; the reset).
 void UnloadInformation();
 
-// The pointer on a seat's face picture or its name, gold or level label.
+// The pointer on a seat's face picture or its name, gold or level label: the
+// card of the seat's player.
+void Tou_MouseMove(int seat, int button, int shift, float x, float y);
 void Nid_MouseMove(int seat, int button, int shift, float x, float y);
 void Cash_MouseMove(int seat, int button, int shift, float x, float y);
 void Level_MouseMove(int seat, int button, int shift, float x, float y);

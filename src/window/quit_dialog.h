@@ -25,7 +25,6 @@ class ExitForm : public plat::Form {
   // Leaves the table. Both buttons are disabled for the whole sequence, whose
   // waits handle events: a second confirm and a cancel meanwhile do nothing.
   void pbCloseMe_Click();
-  bool Confirming() const { return confirming_; }
 
  private:
   bool confirming_ = false;

@@ -144,7 +144,9 @@ void ToggleSoundSettings() {
   SoundSettingsForm& w = VosSet();
   if (MainForm) {
     const double above = ScaleX < 1 ? 1.27 : 1.35;
-    w.Move(MainForm->Width() - 1.1 * w.Width(), MainForm->Height() - above * w.Height());
+    // Near the table window's lower right corner, wherever the window stands.
+    w.Move(MainForm->Left() + MainForm->Width() - 1.1 * w.Width(),
+           MainForm->Top() + MainForm->Height() - above * w.Height());
   }
   if (w.Visible())
     w.Hide();

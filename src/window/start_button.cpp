@@ -100,6 +100,10 @@ void StartContinue_Click() {
   form.Time_Img.SetVisible(false);
   form.Number.SetVisible(false);
   AnNiuPressed[kStartButton] = -1;
+  ContinueToNextHand(form);
+}
+
+void ContinueToNextHand(TableWindow& form) {
   if (!NextHandPrepared) {
     ResetTileView();
     ClearTable();

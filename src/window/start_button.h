@@ -17,6 +17,10 @@ void AnNiu_MouseMove(int index);
 void RestoreButtonPictures();
 // The start/continue button's press.
 void StartContinue_Click();
+// The continue itself, by the button or at the continue countdown's end: the
+// table cleared for the next hand unless it already is, the ready request,
+// and the seat shuffle when one was announced for it.
+void ContinueToNextHand(TableWindow& form);
 // The send, chat-window and start/continue buttons, which the hand header
 // disables while a hand is played, work again, with their normal pictures.
 // (The start/continue press itself still acts only while AnNiuPressed(2) is

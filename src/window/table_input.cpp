@@ -19,6 +19,7 @@
 #include "window/quit_dialog.h"
 #include "window/sound_settings.h"
 #include "window/start_button.h"
+#include "window/table_input_for_tests.h"
 #include "window/table_layout.h"
 #include "window/talk_form.h"
 #include "window/web_views.h"
@@ -85,7 +86,7 @@ void ShowChatLogAfterKeys() {
   TalkForm& talk = Talk();
   talk.Show();
   talk.SetStayOnTop(true);
-  if (MainForm) talk.Move(0.3 * MainForm->Width(), 0.66 * MainForm->Height());
+  if (MainForm) PlaceTalkByWindowSize(talk);
 }
 
 // Alt then C (either order, nothing else between them) shows the chat log.

@@ -33,15 +33,10 @@ void Tou_Click(int seat);
 // The prop-store button gets its normal picture back when its hover picture
 // is shown (the pointer left it for the table area or the location strip).
 void BankHoverOff();
-// Shows the player card of the seat's player (window/player_card.cpp).
-void Tou_MouseMove(int seat, int button, int shift, float x, float y);
 
 // The address of the rules page: the game's web site (a setting) and the
 // fixed path.
 std::string RulesPageUrl();
-
-// The boss key's reply limit, 0 or 1 with equal chance; tests may replace it.
-extern std::function<int()> BossReplyLimit;
 
 // Gives the table window's controls their key, click and pointer handlers.
 void WireTableInput(TableWindow& form);

@@ -155,7 +155,8 @@ void LayoutTableControls() {
     plat::Image& button = f.Operation[i];
     button.SetWidth(SX(50));
     button.SetHeight(SY(71));
-    // Entry 0 names no picture: the chi button keeps none.
+    // Unstretched: each button takes its picture's size, and the next one
+    // stands beside it.
     LoadGifResource(button, ClaimButtonGifIds[3 * i]);
     if (i > 0) {
       button.SetTop(f.Operation[0].Top());

@@ -37,7 +37,12 @@ TalkForm::TalkForm()
 
 void TalkForm::Form_Load() {
   SetOpacity(kSideWindowAlpha);
-  if (MainForm) Move(0.3 * MainForm->Width(), 0.66 * MainForm->Height());
+  if (MainForm) PlaceTalkByWindowSize(*this);
+}
+
+void PlaceTalkByWindowSize(TalkForm& talk) {
+  // From the table window's own place, so that a moved window keeps the log over it.
+  talk.Move(MainForm->Left() + 0.3 * MainForm->Width(), MainForm->Top() + 0.66 * MainForm->Height());
 }
 
 void TalkForm::Label1_Click() { Hide(); }

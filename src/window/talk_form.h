@@ -54,4 +54,8 @@ bool ChatLogKeysComplete(int keyCode);
 // area, or of the whole window at the small scale (twips).
 void PlaceChatSideWindow(plat::Form& window, bool smallScale);
 
+// Where the chat log opens on its first load and after Alt then C over the
+// table: by the table window's size, from the window's own place (twips).
+void PlaceTalkByWindowSize(TalkForm& talk);
+
 }  // namespace mj

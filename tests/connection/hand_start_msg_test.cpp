@@ -16,6 +16,7 @@
 #include "data/send_queue.h"
 #include "data/table_geometry_state.h"
 #include "platform/process.h"
+#include "settlement/record_boards.h"
 #include "support/seating_fixture.h"
 #include "table/hand_setup.h"
 #include "window/quit_dialog.h"
@@ -60,6 +61,18 @@ TEST_F(HandStartTest, TheHandStartClosesAnOpenQuitDialogAndLeavesAHiddenOneAlone
   ASSERT_FALSE(Start(8, {1, 3, 5, 1}));
   loop.Advance(10);
   EXPECT_NE(mj::frmExitIfLoaded(), nullptr);
+}
+
+// The boards stand above the table window: the sheet of the last hand, or a
+// board the player opened, would cover the new hand.
+TEST_F(HandStartTest, TheHandStartHidesTheRecordBoards) {
+  mj::Score().Show();
+  mj::Hero().Show();
+  ASSERT_FALSE(Start(8, {1, 3, 5, 1}));
+  EXPECT_FALSE(mj::Score().Visible());
+  EXPECT_FALSE(mj::Hero().Visible());
+  mj::ToggleHandRecordBoard();  // one press brings the sheet back
+  EXPECT_TRUE(mj::Score().Visible());
 }
 
 TEST_F(HandStartTest, WallCursorsFromDealerSeatAndDice) {

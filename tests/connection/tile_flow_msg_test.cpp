@@ -52,7 +52,7 @@ TEST_F(TileFlowMsgTest, AnOwnPromptOffersTheButtonsOfItsBits) {
       {0, {}, {}, 5},
       {1, {4}, {154}, 5},
       {2, {}, {}, 5},
-      {4, {0}, {-1}, 5},  // the chi button has no offered picture and keeps none
+      {4, {0}, {142}, 5},
       {8 | 1, {1, 4}, {145, 154}, 5},
       {16 | 64 | 1, {2, 4}, {148, 154}, 81},
       {32, {2}, {148}, 32},

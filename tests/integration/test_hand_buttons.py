@@ -272,6 +272,9 @@ class HandButtonsCase(TableClientCase):
 
         # Hand 3: the same, and the sheet (shown since the second hand) in front again.
         self.hand_end(32, "the third hand's end")
+        # The hand start hid it; the hand's end shows it again once the
+        # hand start's animations let the results through.
+        self.wait_until(lambda: self.viewable(sheet), 15, "the third hand's sheet shown")
         self.check_in_front(table, sheet, "the third hand's sheet")
         self.press_send("again")
         self.press_chat()

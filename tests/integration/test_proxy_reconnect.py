@@ -1,8 +1,10 @@
 """The real client through a real SOCKS5 proxy (Dante) and through the scripted
 proxy, and its reconnection after the scripted server drops the connection in
-the middle of a hand, directly and through Dante."""
+the middle of a hand, directly and through Dante. Dante logs the connections it
+makes: every session the game server accepts must be one of them."""
 
 import os
+import re
 import shutil
 import signal
 import socket
@@ -72,6 +74,7 @@ client pass {{
 socks pass {{
   from: 127.0.0.0/8 to: 127.0.0.0/8
   command: connect
+  log: connect
 }}
 """)
         p = subprocess.Popen(["danted", "-f", conf, "-p", os.path.join(self.tmp, "danted.pid"), "-N", "1"],
@@ -115,14 +118,29 @@ socks pass {{
         with open(log) as f:
             text = f.read()
         self.assertEqual(status, 0, server.stderr.read() + text + err)
+        self.server_port, self.server_log = port, text
         import mjproto
         return mjproto.read_log(log), err
+
+    def check_through_dante(self, sessions):
+        """The game server accepted `sessions` connections, each from the port
+        of a connection Dante logged as its own to the game server."""
+        peers = re.findall(r" ACCEPT #\d+ peer=127\.0\.0\.1:(\d+)", self.server_log)
+        self.assertEqual(len(peers), sessions, self.server_log[:2000])
+        with open(os.path.join(self.tmp, "danted.log")) as f:
+            dante = f.read()
+        # "tcp/connect [: <client> <Dante's side> -> <Dante's own port> <the server>"
+        relayed = re.findall(r"tcp/connect \[: \S+ \S+ -> 127\.0\.0\.1\.(\d+) 127\.0\.0\.1\.%d\b"
+                             % self.server_port, dante)
+        for peer in peers:
+            self.assertIn(peer, relayed, "the session to the game server did not go through Dante:\n" + dante)
 
     def test_a_hand_through_dante(self):
         proxy = self.start_dante()
         script = with_token(DEAL.replace("wait login", "wait login account=alice password=secret", 1) + PROMPT)
         frames, _ = self.play(script + REPLY.format(t=10), lambda port: proxied_line(port, proxy))
         self.assertEqual(frames[0].frame.raw[3], 18, "the login frame is the first the server receives")
+        self.check_through_dante(1)
 
     def check_reconnect(self, frames):
         reconnects = [e for e in frames if e.frame.raw[3] == 28]
@@ -140,6 +158,7 @@ socks pass {{
         proxy = self.start_dante()
         frames, _ = self.play(DROPPED, lambda port: proxied_line(port, proxy))
         self.check_reconnect(frames)
+        self.check_through_dante(2)
 
     def start_scripted_proxy(self, *options) -> int:
         proxy = subprocess.Popen([os.sys.executable, os.path.join(clienttest.ARGS.tools, "socks_proxy.py"),

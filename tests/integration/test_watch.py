@@ -6,14 +6,15 @@ one, a burst of 300 chat frames while the spectator pauses over a discard, and
 the reveal and the results. The server must receive nothing but keep-alives
 after the login; the burst must be taken whole and in order without the client
 ending; pictures of the table at both scales mid-hand, after the burst and at
-the hand's end."""
+the hand's end, each looked at: the melds face up where their seats lay them,
+every hand face down until the reveal lays them open, a bare centre."""
 
 import os
 import subprocess
 import time
 
 import clienttest
-from clienttest import LobbyTableCase, png_size, with_token, le_hex
+from clienttest import LobbyTableCase, png_size, read_png, with_token, le_hex
 
 FOLLOWED = 5002
 # Seat codes 8 east, 4 south (followed), 2 west, 1 north.
@@ -28,6 +29,78 @@ STATE = {
     1: ([0x87, 0x87, 0x87, 0x87], [0x21, 0x21, 0x22, 0x22, 0x23, 0x23, 0x24, 0x24, 0x25, 0x25], 4),
 }
 BURST = 300
+
+
+# Where the spectator's table shows tiles, as boxes (left, top, right, bottom)
+# in pixels of the 1024 x 768 table area.
+BOXES = {
+    "the followed seat's melds (red dragon, peng of 3万)": (20, 565, 192, 615),
+    "the followed hand": (357, 570, 832, 640),
+    "the top seat's peng of 5条, claimed in play": (604, 122, 702, 160),
+    "the top seat's gang of 7筒": (706, 122, 807, 160),
+    "the right seat's chi": (912, 490, 967, 555),
+    "the top hand": (267, 122, 517, 160),
+    "the left hand": (85, 262, 180, 520),
+    "the right hand": (862, 282, 940, 470),
+    "the centre": (390, 300, 640, 430),
+}
+
+
+def to_picture(box, width):
+    """A box of the table area in the picture's pixels: at full scale the
+    window adds its frame (8 pixels) and caption (20); the small table fills
+    the picture and is 0.78125 of the design."""
+    ox, oy, s = (8, 20, 1.0) if width > 1024 else (0, 0, width / 1024)
+    x0, y0, x1, y1 = box
+    return int(ox + x0 * s), int(oy + y0 * s), int(ox + x1 * s), int(oy + y1 * s)
+
+
+def face_share(rows, box):
+    """The share of a box's pixels that are tile faces (near white)."""
+    x0, y0, x1, y1 = box
+    pixels = [rows[y][x] for y in range(y0, y1) for x in range(x0, x1)]
+    return sum(1 for r, g, b in pixels if r > 200 and g > 200 and b > 190) / len(pixels)
+
+
+def outlines(rows, box, across):
+    """Changes of brightness along the box's middle row (or column): the
+    outlines of the tiles it crosses, face up or down."""
+    x0, y0, x1, y1 = box
+    if across:
+        line = rows[(y0 + y1) // 2][x0:x1]
+    else:
+        line = [row[(x0 + x1) // 2] for row in rows[y0:y1]]
+    lum = [0.3 * r + 0.59 * g + 0.11 * b for r, g, b in line]
+    return sum(1 for a, b in zip(lum, lum[1:]) if abs(a - b) > 25)
+
+
+def table_problems(path, revealed):
+    """What the spectator's picture gets wrong: melds not face up, a hand not
+    drawn, a hand face up before the reveal (or down after it), tiles in the
+    centre."""
+    w, _, rows = read_png(path)
+    box = {k: to_picture(b, w) for k, b in BOXES.items()}
+    names = list(BOXES)
+    own_melds, own_hand, top_peng, top_gang, right_melds, top_hand, left_hand, right_hand, centre = names
+    problems = []
+    for where, least in ((own_melds, 0.4), (top_peng, 0.4), (top_gang, 0.3), (right_melds, 0.2)):
+        if face_share(rows, box[where]) < least:
+            problems.append(f"{where} not face up")
+    for where, tiles, across in ((own_hand, 9, True), (top_hand, 6, True), (left_hand, 6, False),
+                                 (right_hand, 6, False)):
+        if outlines(rows, box[where], across) < tiles:
+            problems.append(f"{where} not drawn")
+    if revealed:
+        for where, least in ((own_hand, 0.3), (top_hand, 0.3), (left_hand, 0.15), (right_hand, 0.15)):
+            if face_share(rows, box[where]) < least:
+                problems.append(f"{where} not laid open")
+    else:
+        for where in (own_hand, top_hand):
+            if face_share(rows, box[where]) > 0.03:
+                problems.append(f"{where} shows faces before the reveal")
+    if face_share(rows, box[centre]) > 0.01:
+        problems.append("tiles in the centre")
+    return problems
 
 
 def watch_line(port: int) -> str:
@@ -107,6 +180,7 @@ class WatchCase(LobbyTableCase):
         self.keep(shot, f"watch-{width}x{height}.png")
         self.assertEqual(png_size(shot), (1040, 796) if width > 1024 else (width, height))
         self.assertIn("tiles=136 ", state, "every tile is somewhere on the table")
+        self.assertEqual(table_problems(shot, revealed=False), [])
 
         # The burst was taken whole and in order: the ticker's first line is the
         # last line but one.
@@ -116,6 +190,7 @@ class WatchCase(LobbyTableCase):
         shot, state = self.snapshot(client, err_path, 2)
         self.keep(shot, f"watch-after-burst-{width}x{height}.png")
         self.assertIn(f"sysmsg=n{BURST - 1:03d}", state)
+        self.assertEqual(table_problems(shot, revealed=False), [])
 
         # The hand's end as a spectator sees it: the hands laid open, the
         # continue prompt, and no countdown or ready request of its own.
@@ -124,6 +199,7 @@ class WatchCase(LobbyTableCase):
         shot, state = self.snapshot(client, err_path, 3)
         self.keep(shot, f"watch-end-{width}x{height}.png")
         self.assertIn("sysmsg=请点击【继续】按钮继续游戏！", state)
+        self.assertEqual(table_problems(shot, revealed=True), [])
         self.assertIsNone(client.poll())
 
         with open(log, encoding="utf-8", errors="replace") as f:

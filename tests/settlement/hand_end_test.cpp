@@ -611,4 +611,28 @@ TEST_F(HandEndTest, TheBoardButtonsCentreAndToggleTheirBoards) {
   EXPECT_FALSE(mj::Hero().Visible());
 }
 
+// Each board's name labels hold a name of five characters at their font and
+// end before the next column's face.
+TEST_F(HandEndTest, TheBoardsShowWholeNamesWithinTheirColumns) {
+  OpenTable();
+  const std::string name = "爱丽丝与猫";
+  struct Board {
+    const char* what;
+    plat::Form& form;
+    plat::ControlArray<plat::Label>& ids;
+    plat::ControlArray<plat::Image>& faces;
+  } boards[] = {{"hand record board", mj::Score(), mj::Score().ID, mj::Score().Tou},
+                {"game record board", mj::Hero(), mj::Hero().ID, mj::Hero().Tou}};
+  for (Board& b : boards) {
+    for (int i = 0; i <= 3; ++i) {
+      SCOPED_TRACE(std::string(b.what) + " column " + std::to_string(i));
+      plat::Label& id = b.ids[i];
+      id.SetCaption(name);
+      EXPECT_GE(id.Width(), plat::TextSizePx(id.Font(), name).width * 15);
+      const double end = i < 3 ? b.faces[i + 1].Left() : b.form.Width();
+      EXPECT_LE(id.Left() + id.Width(), end);
+    }
+  }
+}
+
 }  // namespace

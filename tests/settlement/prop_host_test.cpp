@@ -21,6 +21,8 @@
 #include "data/startup_state.h"
 #include "platform/controls.h"
 #include "platform/process_for_tests.h"
+#include "settlement/prop_loader.h"
+#include "settlement/prop_output.h"
 #include "settlement/prop_plugin.h"
 #include "settlement/prop_plugin_for_tests.h"
 #include "settlement/prop_show.h"
@@ -238,14 +240,6 @@ TEST_F(PropHostTest, ThePerHandResetRunsOncePerHand) {
   PropShowReset = 0;  // the table cleared for the next hand
   ResetPropShow();
   EXPECT_EQ(plugin->Count("InitShowNext on"), 2);
-}
-
-TEST_F(PropHostTest, GbkLengthCountsDoubleByteCharactersTwice) {
-  struct Case {
-    const char* text;
-    int units;
-  } cases[] = {{"", 0}, {"abc", 3}, {"金币", 4}, {"a金b", 4}, {"请选择一个宝箱打开", 18}, {"€", 1}};
-  for (const Case& c : cases) EXPECT_EQ(GbkLength(c.text), c.units) << c.text;
 }
 
 // ------------------------------------------------------------------- the pump
@@ -645,6 +639,88 @@ TEST_F(ChestShowTest, ALeaveDuringTheGlidesStopsTheShowWithoutTotals) {
   EXPECT_EQ(OpenAnimOn, 0);
   Tick(300);
   EXPECT_EQ(totals, 0);
+}
+
+// A picked chest glides in five steps of 37 ms to the centre less half its
+// size (rounded, halves to even), then the opened chest from the centre less
+// half the opened size to its seat. The chest here is 63 x 43: the centre
+// (512, 384) gives the target (480, 362).
+TEST_F(ChestShowTest, TheChestsGlideInFiveStepsToTheCentreLessHalfTheirSizeAndBackToTheSeat) {
+  Scripted({0});
+  ChestLayout.ChestSize = {63, 43};
+  Tick();
+  struct Place {
+    double left, top;
+    bool visible;
+    int64_t at;
+  };
+  std::vector<Place> seen;
+  for (int ms = 1; ms <= 2000; ++ms)
+    loop.Post(
+        [this, &seen] {
+          const plat::Image& c = form->ImgProp[1];
+          const Place p{c.Left(), c.Top(), c.Visible(), plat::NowMs()};
+          if (seen.empty() || seen.back().left != p.left || seen.back().top != p.top ||
+              seen.back().visible != p.visible)
+            seen.push_back(p);
+        },
+        ms);
+  ASSERT_DOUBLE_EQ(form->ImgProp[1].Left(), 180);
+  ASSERT_DOUBLE_EQ(form->ImgProp[1].Top(), 200);
+  form->ImgProp[1].Click(1);
+  while (OpenAnimOn) loop.Advance(50);
+  loop.Advance(2000);
+
+  // To the centre: from (180, 200), 60 and 32.4 a step; then hidden.
+  const double in[5][2] = {{240, 232.4}, {300, 264.8}, {360, 297.2}, {420, 329.6}, {480, 362}};
+  ASSERT_GE(seen.size(), 11u);
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(seen[k].left, in[k][0], 1e-3);
+    EXPECT_NEAR(seen[k].top, in[k][1], 1e-3);
+    EXPECT_TRUE(seen[k].visible);
+    EXPECT_EQ(seen[k].at - seen[0].at, 37 * k) << "each step waits 37 ms";
+  }
+  EXPECT_FALSE(seen[5].visible);
+  // Back: the opened chest (80 x 60) from (472, 354) to the own seat's (0, 0).
+  const double out[5][2] = {{377.6, 283.2}, {283.2, 212.4}, {188.8, 141.6}, {94.4, 70.8}, {0, 0}};
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(seen[6 + k].left, out[k][0], 1e-3);
+    EXPECT_NEAR(seen[6 + k].top, out[k][1], 1e-3);
+    EXPECT_TRUE(seen[6 + k].visible);
+  }
+  EXPECT_EQ(seen.size(), 11u);
+  EXPECT_DOUBLE_EQ(form->ImgProp[1].Width(), 80);
+  EXPECT_DOUBLE_EQ(form->ImgProp[1].Height(), 60);
+}
+
+// The tip takes the plug-in's colour (0x00BBGGRR), font size in points (0 or
+// less keeps the size) and alignment (anything but 0 to 2 is left).
+TEST_F(PropHostTest, TheTipTakesThePlugInsColourFontSizeAndAlignment) {
+  struct Case {
+    std::array<int32_t, 5> params;
+    plat::Color colour;
+    double points;
+    int alignment;
+  } cases[] = {
+      {{0, 0, 14, 0x0080FF, 1}, {255, 128, 0}, 14, 1},
+      {{0, 0, 0, 0xFF0000, 2}, {0, 0, 255}, 14, 2},
+      {{0, 0, 9, 0x123456, 7}, {0x56, 0x34, 0x12}, 9, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params[3]);
+    ShowPropTip("tip", {200, 30, 50, 60}, c.params);
+    const plat::Label& tip = form->LbProp;
+    EXPECT_EQ(tip.ForeColor(), c.colour);
+    EXPECT_EQ(tip.Font().points, c.points);
+    EXPECT_EQ(tip.Alignment(), c.alignment);
+    EXPECT_DOUBLE_EQ(tip.Left(), 50);
+    EXPECT_DOUBLE_EQ(tip.Top(), 60);
+    EXPECT_DOUBLE_EQ(tip.Width(), 200);
+    EXPECT_DOUBLE_EQ(tip.Height(), 30);
+    EXPECT_TRUE(tip.Visible());
+  }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "platform/process.h"
 #include "platform/process_for_tests.h"
 #include "platform/shared_library.h"
+#include "settlement/prop_loader.h"
+#include "settlement/prop_output.h"
 #include "settlement/prop_plugin.h"
 #include "settlement/prop_plugin_for_tests.h"
 #include "support/game_fixture.h"

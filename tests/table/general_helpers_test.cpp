@@ -117,3 +117,11 @@ TEST_F(GeneralHelpersTest, PartsBetweenBars) {
   };
   for (const auto& [text, parts] : cases) EXPECT_EQ(mj::SplitAtBars(text), parts) << '"' << text << '"';
 }
+
+TEST_F(GeneralHelpersTest, GbkLengthCountsDoubleByteCharactersTwice) {
+  struct Case {
+    const char* text;
+    int units;
+  } cases[] = {{"", 0}, {"abc", 3}, {"金币", 4}, {"a金b", 4}, {"请选择一个宝箱打开", 18}, {"€", 1}};
+  for (const Case& c : cases) EXPECT_EQ(mj::GbkLength(c.text), c.units) << c.text;
+}

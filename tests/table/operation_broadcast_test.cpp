@@ -25,7 +25,7 @@ class OperationBroadcastTest : public TileFlowFixture {
  protected:
   void OpenTable(float scale = 1.0f) {
     Open(scale);
-    for (int id = 184; id <= 190; ++id) pictures.Add("GIF", std::to_string(id), 49, 49);
+    for (int id = 183; id <= 190; ++id) pictures.Add("GIF", std::to_string(id), 49, 49);
   }
   // Another seat's hand: count backs in slots 4.., images from 40 + 20 (s - 1).
   void GiveHand(int s, int count) {
@@ -264,10 +264,10 @@ TEST_F(OperationBroadcastTest, AOneTileGangJoinsTheSeatsPengOrStaysWhereItLies) 
 TEST_F(OperationBroadcastTest, AnotherSeatsClaimIsAnnouncedAndTheOwnIsNot) {
   struct Case {
     int op;
-    int word;  // picture resource; -1 keeps what Words showed
+    int word;  // picture resource
     const char* voice;
   };
-  const Case cases[] = {{4, -1, "01"},   {8, 184, "02"},  {16, 185, "03"},
+  const Case cases[] = {{4, 183, "01"},  {8, 184, "02"},  {16, 185, "03"},
                         {32, 186, "06"}, {64, 189, "03"}, {128, 190, "09"}};
   for (const Case& c : cases) {
     for (int s = 0; s <= 3; ++s) {
@@ -302,7 +302,7 @@ TEST_F(OperationBroadcastTest, AnotherSeatsClaimIsAnnouncedAndTheOwnIsNot) {
       }
       const std::string voice = "/voices/v001" + std::to_string(s) + "12" + c.voice + ".wav";
       EXPECT_EQ(played, (std::vector<std::string>{"/sounds/dapai.wav", voice}));
-      EXPECT_EQ(WordPicture(), c.word < 0 ? 187 : c.word);
+      EXPECT_EQ(WordPicture(), c.word);
       const plat::Image& balloon = form->Speak[s - 1];
       EXPECT_TRUE(balloon.Visible());
       EXPECT_TRUE(form->Words.Visible());

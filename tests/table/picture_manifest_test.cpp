@@ -108,8 +108,8 @@ TEST_F(PictureManifestTest, EveryIdATableNamesIsInTheProgramAtItsDesignSize) {
         ++loaded;
       }
     }
-    EXPECT_EQ(unnamed, 4);  // the chi button's three pictures and the chi word
-    EXPECT_EQ(loaded, 283 - 4);
+    EXPECT_EQ(unnamed, 0);  // every table entry names a picture, the chi button's and word's too
+    EXPECT_EQ(loaded, 283);
   }
 }
 
@@ -117,7 +117,7 @@ TEST_F(PictureManifestTest, TheUnnamedIdIsNotInTheProgram) {
   plat::Image target("target");
   EXPECT_FALSE(mj::LoadGifResource(target, mj::kNoPictureId));
   EXPECT_FALSE(mj::LoadGifResource(target, 121));  // between the function buttons and the logo
-  ASSERT_TRUE(mj::LoadGifResource(target, 141));   // named by no table, but present
+  ASSERT_TRUE(mj::LoadGifResource(target, 141));
   EXPECT_EQ(target.Picture()->Width(), 50);
   EXPECT_FALSE(mj::LoadGifResource(target, mj::kNoPictureId));
   EXPECT_EQ(target.Picture()->Source(), "GIF/141");

@@ -52,16 +52,16 @@ TEST_F(PictureTablesTest, EveryTableHoldsTheIdsOfItsRole) {
       {"left seat's lying back", mj::TileGifIds[44], 245},
       {"right seat's standing back", mj::TileGifIds[115], 316},
       {"9 筒, own standing", mj::TileGifIds[179], 380},
-      {"chi button, not offered", mj::ClaimButtonGifIds[0], mj::kNoPictureId},
-      {"chi button, offered", mj::ClaimButtonGifIds[1], mj::kNoPictureId},
-      {"chi button, third picture", mj::ClaimButtonGifIds[2], mj::kNoPictureId},
+      {"chi button, not offered", mj::ClaimButtonGifIds[0], 141},
+      {"chi button, offered", mj::ClaimButtonGifIds[1], 142},
+      {"chi button, third picture", mj::ClaimButtonGifIds[2], 143},
       {"peng button, not offered", mj::ClaimButtonGifIds[3], 144},
       {"pass button, offered", mj::ClaimButtonGifIds[13], 154},
       {"sixth button, last picture", mj::ClaimButtonGifIds[17], 158},
       {"die face 1", mj::DiceGifIds[0], 161},
       {"die face 6", mj::DiceGifIds[5], 166},
       {"last rolling frame", mj::DiceGifIds[15], 176},
-      {"chi word", mj::ClaimWordGifIds[0], mj::kNoPictureId},
+      {"chi word", mj::ClaimWordGifIds[0], 183},
       {"peng word", mj::ClaimWordGifIds[1], 184},
       {"hu word", mj::ClaimWordGifIds[7], 190},
       {"first male face", mj::FaceGifIds[0], 191},
@@ -139,7 +139,7 @@ TEST_F(TilePictureTest, LoadingKeepsTheOldPictureWhenTheIdNamesNone) {
   plat::Image& target = form->MJ_Image[5];
   EXPECT_TRUE(mj::LoadGifResource(target, 201));
   EXPECT_EQ(SourceOf(target), "GIF/201");
-  for (int id : {int(mj::ClaimButtonGifIds[0]), int(mj::ClaimWordGifIds[0]), 202, 0, -1}) {
+  for (int id : {mj::kNoPictureId, 202, 0, -1}) {
     EXPECT_FALSE(mj::LoadGifResource(target, id)) << id;
     EXPECT_EQ(SourceOf(target), "GIF/201") << id;
   }

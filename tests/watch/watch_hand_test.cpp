@@ -6,6 +6,7 @@
 // agree with the frames, the wild tile is the header's and nothing was sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
@@ -60,25 +61,43 @@ class WatchHandTest : public WatchFixture {
     pile[from].pop_back();
     held[R(seat)] -= op == 16 ? 3 : 2;
     ++melds[R(seat)];
-    if (op == 16) fourths.push_back(claimed);
+    if (op == 16) fourths.push_back({claimed, R(seat)});
     Check();
   }
 
   void Check() {
     SCOPED_TRACE(testing::Message() << "after frame " << frames);
     std::map<int, std::string> where;
-    std::set<std::pair<double, double>> places;
-    // Laid tiles (piles and melds) never lie on one another; the side seats'
-    // standing rows overlap by design, and a right-seat tail tile stands on
-    // the place of the tile before it.
-    auto put = [&](int image, const std::string& what, bool laid) {
+    struct Laid {
+      double left, top, right, bottom;
+      std::string what;
+    };
+    std::vector<Laid> laid;
+    // Laid tiles (piles and melds) never lie on one another: neighbours in a
+    // row may share their edges (a side seat's lying tiles up to half their
+    // height), never more than half a tile. The side seats' standing rows
+    // overlap by design, and a right-seat tail tile stands on the place of the
+    // tile before it. A gang's fourth tile is raised onto its own meld, so only
+    // the other laid tiles count for it.
+    auto put = [&](int image, const std::string& what, bool isLaid, const std::string& ownMeld = "") {
       ASSERT_GE(image, 0) << what;
       const auto [it, fresh] = where.emplace(image, what);
       EXPECT_TRUE(fresh) << "image " << image << " is both " << it->second << " and " << what;
+      if (!isLaid) return;
       const plat::Image& i = Img(image);
-      if (laid) {
-        EXPECT_TRUE(places.emplace(i.Left(), i.Top()).second) << what << " lies on another tile";
+      const Laid r{i.Left(), i.Top(), i.Left() + i.Width(), i.Top() + i.Height(), what};
+      EXPECT_GT(i.Width(), 0) << what;
+      EXPECT_GT(i.Height(), 0) << what;
+      for (const Laid& o : laid) {
+        if (!ownMeld.empty() && o.what.rfind(ownMeld, 0) == 0) continue;
+        const double w = std::min(r.right, o.right) - std::max(r.left, o.left);
+        const double h = std::min(r.bottom, o.bottom) - std::max(r.top, o.top);
+        const double smaller =
+            std::min((r.right - r.left) * (r.bottom - r.top), (o.right - o.left) * (o.bottom - o.top));
+        EXPECT_FALSE(w > 0 && h > 0 && w * h > smaller / 2)
+            << what << " lies on " << o.what << " (" << w << " x " << h << " pixels shared)";
       }
+      laid.push_back(r);
     };
     for (int r = 0; r <= 3; ++r) {
       const mj::SeatRec& s = mj::SeatRecord[r];
@@ -90,10 +109,12 @@ class WatchHandTest : public WatchFixture {
         put(s.Slot[k].image, "seat " + std::to_string(r) + " hand slot " + std::to_string(k), false);
       for (int k = s.MeldEnd - 3 * melds[r] - 2; k <= s.MeldEnd - 3; ++k)
         put(s.Slot[k].image, "seat " + std::to_string(r) + " meld slot " + std::to_string(k), true);
+      for (const auto& [image, seat] : fourths)
+        if (seat == r)
+          put(image, "a gang's fourth tile of seat " + std::to_string(r), true, "seat " + std::to_string(r) + " meld");
       for (std::size_t n = 0; n < pile[r].size(); ++n)
         put(pile[r][n], "seat " + std::to_string(r) + " pile tile " + std::to_string(n), true);
     }
-    for (int image : fourths) put(image, "a gang's fourth tile", true);
     EXPECT_EQ(mj::RightDiscardCount, static_cast<int>(pile[3].size()));
     EXPECT_EQ(mj::WildTile, kWild);
     EXPECT_EQ(mj::SendWaitingBytes(), 0) << "a spectator requests nothing";
@@ -104,7 +125,7 @@ class WatchHandTest : public WatchFixture {
   int held[4] = {0, 0, 0, 0};
   int melds[4] = {0, 0, 0, 0};
   std::vector<int> pile[4];
-  std::vector<int> fourths;
+  std::vector<std::pair<int, int>> fourths;  // (image, seat)
 };
 
 TEST_F(WatchHandTest, AWholeHandKeepsEveryTileInOnePlace) {

@@ -56,7 +56,7 @@ TEST_F(WatchOperationTest, EachOperationShowsItsWordAndPlaysItsVoice) {
     const char* voice;  // "" none
   } cases[] = {
       {8, Wan(5), 184, "/v/v00301302.wav"},
-      {4, Wan(5), 184, "/v/v00301301.wav"},  // chi: entry 0 names no picture, the old word stays
+      {4, Wan(5), 183, "/v/v00301301.wav"},
       {16, Wan(5), 185, "/v/v00301303.wav"},
       {32, Wan(5), 186, "/v/v00301306.wav"},
       {64, kRed, 187, "/v/v00301304.wav"},

@@ -25,6 +25,7 @@
 #include "window/quit_dialog.h"
 #include "window/sound_settings.h"
 #include "window/table_input.h"
+#include "window/table_input_for_tests.h"
 #include "window/talk_form.h"
 
 namespace {
@@ -159,6 +160,7 @@ TEST_F(TableInputTest, AltAndCInEitherOrderWithNothingBetweenOpenTheChatLog) {
       {{18, 67}, true},       {{67, 18}, true},     {{18, 65, 67}, false},
       {{18, 112, 67}, false}, {{18, 27, 67}, true},  // Esc does not count as another key
   };
+  form->Move(2400, 1200, form->Width(), form->Height());  // the log opens over a moved window
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.keys));
     form->SetWindowState(plat::kWindowNormal);
@@ -169,8 +171,8 @@ TEST_F(TableInputTest, AltAndCInEitherOrderWithNothingBetweenOpenTheChatLog) {
     ASSERT_EQ(talk && talk->Visible(), c.opens);
     if (!c.opens) continue;
     EXPECT_TRUE(talk->StayOnTop());
-    EXPECT_DOUBLE_EQ(talk->Left(), 0.3 * form->Width());
-    EXPECT_DOUBLE_EQ(talk->Top(), 0.66 * form->Height());
+    EXPECT_DOUBLE_EQ(talk->Left(), form->Left() + 0.3 * form->Width());
+    EXPECT_DOUBLE_EQ(talk->Top(), form->Top() + 0.66 * form->Height());
     mj::ToggleQuitDialog();  // the Esc of the sequence opened it
     if (mj::frmExitIfLoaded()->Visible()) mj::ToggleQuitDialog();
   }
@@ -200,12 +202,12 @@ TEST_F(TableInputTest, FunctionButtonsToggleAndPlaceTheirWindowsAtBothScales) {
   for (float scale : {1.0f, 0.78125f}) {
     SCOPED_TRACE(scale);
     mj::ScaleX = mj::ScaleY = scale;
-    form->Move(0, 0, 1024 * 15 * scale, 768 * 15 * scale);
+    form->Move(1800, 900, 1024 * 15 * scale, 768 * 15 * scale);  // a window the player moved
     mj::AnNiu_Click(3);
     mj::SoundSettingsForm& v = mj::VosSet();
     ASSERT_TRUE(v.Visible());
-    EXPECT_DOUBLE_EQ(v.Left(), form->Width() - 1.1 * v.Width());
-    EXPECT_DOUBLE_EQ(v.Top(), form->Height() - (scale < 1 ? 1.27 : 1.35) * v.Height());
+    EXPECT_DOUBLE_EQ(v.Left(), 1800 + form->Width() - 1.1 * v.Width());
+    EXPECT_DOUBLE_EQ(v.Top(), 900 + form->Height() - (scale < 1 ? 1.27 : 1.35) * v.Height());
     mj::AnNiu_Click(3);
     EXPECT_FALSE(v.Visible());
 
@@ -264,13 +266,14 @@ TEST_F(TableInputTest, ThePlayerCardStandsByTheSeatAndTheWindowsSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seat);
     mj::ScaleX = mj::ScaleY = c.scale;
-    form->Move(300, 300, c.width, c.height);  // the window's own place is not added
+    // From the window's own place: a window the player moved keeps the card by its seat.
+    form->Move(300, 450, c.width, c.height);
     mj::PlayerInfo[c.seat].Nickname = "p" + std::to_string(c.seat);
     mj::Tou_MouseMove(c.seat, 0, 0, 0, 0);
     mj::InformationForm& card = mj::Information();
     ASSERT_TRUE(card.Visible());
-    EXPECT_DOUBLE_EQ(card.Left(), c.left);
-    EXPECT_DOUBLE_EQ(card.Top(), c.top);
+    EXPECT_DOUBLE_EQ(card.Left(), 300 + c.left);
+    EXPECT_DOUBLE_EQ(card.Top(), 450 + c.top);
     mj::HideInformation();
   }
 }

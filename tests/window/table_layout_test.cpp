@@ -111,11 +111,12 @@ std::vector<Golden> GoldenGeometry() {
       {"Number", CTL(Number), {54, 232, 24, 24}, {47.5, 228.71875, 18.75, 18.75}},
       // Claim buttons: edge to edge by the chi button's width; the pictures
       // (50 x 71) give the others their size, the chi button has none.
-      {"Operation(0)", CTL(Operation[0]), {358, 461, 50, 71}, {279.6875, 360.15625, 39.0625, 55.46875}},
-      {"Operation(1)", CTL(Operation[1]), {408, 461, 50, 71}, {318.75, 360.15625, 50, 71}},
-      {"Operation(2)", CTL(Operation[2]), {458, 461, 50, 71}, {357.8125, 360.15625, 50, 71}},
-      {"Operation(3)", CTL(Operation[3]), {508, 461, 50, 71}, {396.875, 360.15625, 50, 71}},
-      {"Operation(4)", CTL(Operation[4]), {558, 461, 50, 71}, {435.9375, 360.15625, 50, 71}},
+      // The claim pictures keep their size at the small scale and stand edge to edge.
+      {"Operation(0)", CTL(Operation[0]), {358, 461, 50, 71}, {279.6875, 360.15625, 50, 71}},
+      {"Operation(1)", CTL(Operation[1]), {408, 461, 50, 71}, {329.6875, 360.15625, 50, 71}},
+      {"Operation(2)", CTL(Operation[2]), {458, 461, 50, 71}, {379.6875, 360.15625, 50, 71}},
+      {"Operation(3)", CTL(Operation[3]), {508, 461, 50, 71}, {429.6875, 360.15625, 50, 71}},
+      {"Operation(4)", CTL(Operation[4]), {558, 461, 50, 71}, {479.6875, 360.15625, 50, 71}},
       // Message list, chat-log label, chat box, mascot and banner.
       {"Lbchat", CTL(Lbchat), {594, 694, 25, 33}, {464.0625, 542.1875, 19.53125, 25.78125}},
       {"Chat", CTL(Chat), {312, 732, 250, 33}, {243.75, 571.875, 195.3125, 25.78125}},
@@ -233,11 +234,9 @@ TEST_F(TableLayoutTest, FlagsAndVisibilityAfterTheLayout) {
   for (int i = 0; i <= 4; ++i) {
     EXPECT_FALSE(f.Operation[i].Visible()) << i;
     EXPECT_FALSE(f.Operation[i].Enabled()) << i;
-    if (i > 0) {
-      EXPECT_EQ(f.Operation[i].Picture()->Source(), "GIF/" + std::to_string(141 + 3 * i)) << i;
-    }
+    ASSERT_NE(f.Operation[i].Picture(), nullptr) << i;
+    EXPECT_EQ(f.Operation[i].Picture()->Source(), "GIF/" + std::to_string(141 + 3 * i)) << i;
   }
-  EXPECT_EQ(f.Operation[0].Picture(), nullptr);
   ASSERT_EQ(f.SZ_Image.UBound(), 15);
   for (int k = 0; k <= 15; ++k) {
     ASSERT_NE(f.SZ_Image[k].Picture(), nullptr) << k;

@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QRegion>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolTip>
@@ -500,6 +501,9 @@ QWidget* FormWindow::CreateWidget(plat::Control& c, bool multiLine, QWidget* par
       auto* lb = static_cast<plat::ListBox*>(&c);
       auto* lw = new QListWidget(parent);
       lw->setSelectionMode(QAbstractItemView::SingleSelection);
+      // Focused by a click only: a list that takes the focus when its window
+      // is shown makes its first line the current one, which selects it.
+      lw->setFocusPolicy(Qt::ClickFocus);
       // A list box cuts long lines at its edge; it scrolls only up and down.
       lw->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       lw->setTextElideMode(Qt::ElideNone);
@@ -583,7 +587,12 @@ void FormWindow::SyncListBox(Windowed& rec, const plat::ListBox& lb) {
   if (lb.ListIndex() < 0) lw->clearSelection();
   if (rebuilt || rec.topIndex != lb.TopIndex()) {
     rec.topIndex = lb.TopIndex();
-    if (QListWidgetItem* top = lw->item(lb.TopIndex())) lw->scrollToItem(top, QAbstractItemView::PositionAtTop);
+    // A view at its top that is to show its first line needs no scrolling;
+    // asking would lay out every line at once (and load its font) instead of
+    // when the view is first painted.
+    const bool atTop = lb.TopIndex() == 0 && lw->verticalScrollBar()->value() == 0;
+    if (QListWidgetItem* top = lw->item(lb.TopIndex()); top && !atTop)
+      lw->scrollToItem(top, QAbstractItemView::PositionAtTop);
   }
 }
 
