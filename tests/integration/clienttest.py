@@ -152,8 +152,10 @@ class TableClientCase(unittest.TestCase):
 
     def start_x(self, width=1024, height=768):
         """An Xvfb on a free display, once it answers; returns its DISPLAY. A
-        server that does not answer (a display number another server took
-        meanwhile) is ended and another started."""
+        server that does not answer, or a display that turns out to be another
+        server's (its lock names another process, or its screen is not this
+        size: a number another server took meanwhile), is ended and another
+        started, so that a client never draws on another test's screen."""
         for _ in range(3):
             r, w = os.pipe()
             xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", f"{width}x{height}x24",
@@ -164,13 +166,31 @@ class TableClientCase(unittest.TestCase):
             number = os.read(r, 16).decode().strip()
             os.close(r)
             end = time.time() + 10
-            while number.isdigit() and time.time() < end:
-                if subprocess.run(["xdpyinfo", "-display", ":" + number], stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL).returncode == 0:
-                    return ":" + number
+            while number.isdigit() and time.time() < end and xvfb.poll() is None:
+                info = subprocess.run(["xdpyinfo", "-display", ":" + number], stdout=subprocess.PIPE,
+                                      stderr=subprocess.DEVNULL, text=True, errors="replace")
+                if info.returncode == 0:
+                    if self.x_server_is(xvfb, number, info.stdout, width, height):
+                        return ":" + number
+                    break
                 time.sleep(0.2)
             xvfb.kill()
         self.fail("no Xvfb answered")
+
+    @staticmethod
+    def x_server_is(xvfb, number, info, width, height):
+        """Whether display number is served by the Xvfb process xvfb: one of
+        the display's listening sockets is open in that process."""
+        if xvfb.poll() is not None or f"dimensions:    {width}x{height} pixels" not in info:
+            return False
+        names = (f"/tmp/.X11-unix/X{number}", f"@/tmp/.X11-unix/X{number}")
+        try:
+            with open("/proc/net/unix") as f:
+                inodes = {line.split()[6] for line in f if len(line.split()) >= 8 and line.split()[7] in names}
+            held = {os.readlink(f"/proc/{xvfb.pid}/fd/{fd}") for fd in os.listdir(f"/proc/{xvfb.pid}/fd")}
+        except OSError:
+            return False
+        return any(f"socket:[{inode}]" in held for inode in inodes)
 
     @staticmethod
     def end_client(pid):
