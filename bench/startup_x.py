@@ -4,8 +4,11 @@ mapped (seen as a MapNotify on the root window), the peak memory (VmHWM,
 read 0.5 s after the map, or the whole process's maximum resident set when
 it has ended) and the threads it runs then. The client is started with no
 server connection (proxy type 3) and a lobby window present (bound here),
-as the lobby starts it.
-  python3 bench/startup_x.py RUNS WIDTHxHEIGHT CLIENT BARE TOOLS"""
+as the lobby starts it. With BASELINE (another build of the client, kept
+beside it in the same folder so that it finds its files) that one runs in the
+same alternation, so that a change is measured against the unchanged program
+under the same load.
+  python3 bench/startup_x.py RUNS WIDTHxHEIGHT CLIENT BARE TOOLS [BASELINE]"""
 
 import ctypes
 import ctypes.util
@@ -20,6 +23,7 @@ import tempfile
 import time
 
 runs, size, client, bare, tools = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5]
+baseline = sys.argv[6] if len(sys.argv) > 6 else None
 sys.path.insert(0, tools)
 import lobbylink  # noqa: E402
 
@@ -97,6 +101,8 @@ def main():
     win_w = 1040 if w > 1024 else w
     win_h = 796 if h > 768 else h
     programs = {"client": [client, LINE], "bare": [bare, str(win_w), str(win_h), "stay"]}
+    if baseline:
+        programs["base"] = [baseline, LINE]
     results = {name: {"time": [], "peak": [], "threads": []} for name in programs}
     libraries = {}
     with tempfile.TemporaryDirectory() as tmp:
@@ -159,6 +165,10 @@ def main():
     print("ratio client/bare: time %.2f, peak memory %.2f (goal: at most 1.30 each); threads %+d (goal: at most +2)"
           % (med["client"]["time"] / med["bare"]["time"], med["client"]["peak"] / med["bare"]["peak"],
              med["client"]["threads"] - med["bare"]["threads"]))
+    if baseline:
+        print("ratio client/base: time %.2f, peak memory %.2f; base/bare: time %.2f"
+              % (med["client"]["time"] / med["base"]["time"], med["client"]["peak"] / med["base"]["peak"],
+                 med["base"]["time"] / med["bare"]["time"]))
 
 
 main()

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -480,6 +481,15 @@ TEST_F(QtWindowsTest, ListBoxFollowsTheModelAndReportsSelectionAndClicks) {
   list.SetTopIndex(25);
   RepaintVisibleWindows();
   EXPECT_EQ(lw->indexAt(QPoint(5, 3)).row(), 25) << "the top item is the model's TopIndex";
+  // Back at the first line, also after the user has scrolled the view away
+  // from it: the next change of the lines shows the first line on top again.
+  list.SetTopIndex(0);
+  RepaintVisibleWindows();
+  EXPECT_EQ(lw->indexAt(QPoint(5, 3)).row(), 0);
+  lw->verticalScrollBar()->setValue(lw->verticalScrollBar()->maximum());
+  list.AddItem("line 40");
+  RepaintVisibleWindows();
+  EXPECT_EQ(lw->indexAt(QPoint(5, 3)).row(), 0) << "the top item is the model's TopIndex, not the user's scrolling";
   f.Hide();
 }
 

@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QRegion>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolTip>
@@ -586,7 +587,12 @@ void FormWindow::SyncListBox(Windowed& rec, const plat::ListBox& lb) {
   if (lb.ListIndex() < 0) lw->clearSelection();
   if (rebuilt || rec.topIndex != lb.TopIndex()) {
     rec.topIndex = lb.TopIndex();
-    if (QListWidgetItem* top = lw->item(lb.TopIndex())) lw->scrollToItem(top, QAbstractItemView::PositionAtTop);
+    // A view at its top that is to show its first line needs no scrolling;
+    // asking would lay out every line at once (and load its font) instead of
+    // when the view is first painted.
+    const bool atTop = lb.TopIndex() == 0 && lw->verticalScrollBar()->value() == 0;
+    if (QListWidgetItem* top = lw->item(lb.TopIndex()); top && !atTop)
+      lw->scrollToItem(top, QAbstractItemView::PositionAtTop);
   }
 }
 
