@@ -188,10 +188,12 @@ class TableClientCase(unittest.TestCase):
         return dict(self.env, QT_QPA_PLATFORM="offscreen:configfile=" + config)
 
     def start_x(self, width=1024, height=768):
-        """An Xvfb on a free display, once it answers; returns its DISPLAY. The
-        display must be this server's own (its lock file names it) while the
-        server runs: a server that ended or never answered is replaced by
-        another. Its messages go to xvfb.log in the test's folder."""
+        """An Xvfb on a free display, once it answers; returns its DISPLAY. A
+        server that ends or does not answer, or a display that turns out to be
+        another server's (another process listens on it, or its screen is not
+        this size: a number another server took meanwhile), is ended and
+        another started, so that a client never draws on another test's
+        screen. The server's messages go to xvfb.log in the test's folder."""
         with open(os.path.join(self.tmp, "xvfb.log"), "ab") as log:
             for _ in range(3):
                 r, w = os.pipe()
@@ -203,15 +205,24 @@ class TableClientCase(unittest.TestCase):
                 number = read_display_number(r, 20)
                 os.close(r)
                 end = time.time() + 10
-                while number is not None and xvfb.poll() is None and time.time() < end:
-                    if display_owner(number) == xvfb.pid and subprocess.run(
-                            ["xdpyinfo", "-display", ":" + number], stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL).returncode == 0 and xvfb.poll() is None:
-                        return ":" + number
+                while number is not None and time.time() < end and xvfb.poll() is None:
+                    info = subprocess.run(["xdpyinfo", "-display", ":" + number], stdout=subprocess.PIPE,
+                                          stderr=subprocess.DEVNULL, text=True, errors="replace")
+                    if info.returncode == 0:
+                        if self.x_server_is(xvfb, number, info.stdout, width, height):
+                            return ":" + number
+                        break
                     time.sleep(0.2)
                 xvfb.kill()
                 xvfb.wait()
         self.fail("no Xvfb answered")
+
+    @staticmethod
+    def x_server_is(xvfb, number, info, width, height):
+        """Whether display number is served by the Xvfb process xvfb: the
+        process is alive, listens on the display and has a screen of that size."""
+        return (xvfb.poll() is None and f"dimensions:    {width}x{height} pixels" in info
+                and display_owner(number) == xvfb.pid)
 
     @staticmethod
     def end_client(pid):

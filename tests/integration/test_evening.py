@@ -267,6 +267,14 @@ class EveningCase(TableClientCase):
         self.assertGreater(order.index(int(wid)), order.index(int(self.table)), f"{what}: behind the table")
         self.assertTrue(self.geometry(wid)[4], f"{what}: not viewable")
 
+    def sheet_back(self, sheet, what):
+        """The sheet of a later hand, once the client has taken the sixteenth
+        settlement frame (one frame a tick after the server sent it) and shown
+        it again, in front of the table."""
+        self.wait_until(lambda: self.geometry(sheet)[4] and int(sheet) in self.stacking(), 30, what)
+        time.sleep(0.5)
+        self.in_front(sheet, what)
+
     def stays_in_front(self, wid, what, beside="beside"):
         """Above the table, also after a click on the table beside it."""
         self.in_front(wid, what)
@@ -386,8 +394,7 @@ class EveningCase(TableClientCase):
         self.at_step("wait code=MSG_DISCARD")
         self.discard("tenth")
         self.wait_until(lambda: self.count("SEND", "MSG_SETTLE_ITEM") >= 32, 60, "the second hand's end")
-        time.sleep(1)
-        self.in_front(sheet, "the second hand's sheet")
+        self.sheet_back(sheet, "the second hand's sheet")
         self.click("hero")
         hero = self.side_window("英雄榜")
         self.stays_in_front(hero, "the game record board")
@@ -403,8 +410,7 @@ class EveningCase(TableClientCase):
         self.at_step("wait code=MSG_OPERATION v0=128")
         self.click("hu")
         self.wait_until(lambda: self.count("SEND", "MSG_SETTLE_ITEM") >= 48, 60, "the third hand's end")
-        time.sleep(1)
-        self.in_front(sheet, "the third hand's sheet")
+        self.sheet_back(sheet, "the third hand's sheet")
         self.shot("third-sheet")
         self.click("boss")
         self.wait_until(lambda: not self.geometry(self.table)[4], 10, "the table hidden by the boss key")
