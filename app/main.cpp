@@ -12,6 +12,8 @@
 #endif
 
 int main(int argc, char** argv) {
+  // Work that needs nothing of the client runs beside its start.
+  plat::qtb::StartSideSetUp();
   // Nothing of the client draws with OpenGL: its windows are painted by
   // Qt's raster engine and the web pages in software. Without this, Qt's X11
   // platform loads its GL integration at start-up and the browser engine

@@ -44,6 +44,7 @@ class PaintWatch : public QObject {
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
+  plat::qtb::StartSideSetUp();  // as the client does
   QApplication app(argc, argv);
   plat::qtb::InstallQtPlatform(app);
   InitPictureResources();

@@ -8,12 +8,19 @@ as the lobby starts it. With BASELINE (another build of the client, kept
 beside it in the same folder so that it finds its files) that one runs in the
 same alternation, so that a change is measured against the unchanged program
 under the same load.
+
+Both run in a D-Bus session of their own, as on a desktop: the first list box
+or other item view starts Qt's accessibility bridge, which connects to the
+session bus. Without a bus (BENCH_SESSION_BUS=0, or no dbus-daemon here) the
+bridge first tries to start one through dbus-launch, a fork of the whole
+process that no desktop session makes.
   python3 bench/startup_x.py RUNS WIDTHxHEIGHT CLIENT BARE TOOLS [BASELINE]"""
 
 import ctypes
 import ctypes.util
 import os
 import re
+import shutil
 import select
 import signal
 import statistics
@@ -61,6 +68,20 @@ def start_xvfb():
     return xvfb, ":" + number.decode().strip()
 
 
+def start_session_bus():
+    """A private session bus, or (None, None) where none is wanted or can be had."""
+    if os.environ.get("BENCH_SESSION_BUS", "1") == "0" or not shutil.which("dbus-daemon"):
+        return None, None
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    address = bus.stdout.readline().strip()
+    if not address:
+        bus.kill()
+        bus.wait()
+        return None, None
+    return bus, address
+
+
 def status_fields(pid):
     fields = {}
     try:
@@ -91,6 +112,7 @@ def gl_libraries(pid):
 
 def main():
     xvfb, display = start_xvfb()
+    bus, bus_address = start_session_bus()
     dpy = x11.XOpenDisplay(display.encode())
     if not dpy:
         sys.exit("cannot open " + display)
@@ -112,6 +134,10 @@ def main():
             env = dict(os.environ, QT_QPA_PLATFORM="xcb", DISPLAY=display, XDG_RUNTIME_DIR=runtime,
                        MJ_NONINTERACTIVE="1")
             env.pop("QT_XCB_GL_INTEGRATION", None)
+            if bus_address:
+                env["DBUS_SESSION_BUS_ADDRESS"] = bus_address
+            else:
+                env.pop("DBUS_SESSION_BUS_ADDRESS", None)
             lobby = lobbylink.Window(LOBBY, lobbylink.open_folder(env))
             while x11.XPending(dpy):  # events of earlier runs
                 x11.XNextEvent(dpy, event)
@@ -154,9 +180,13 @@ def main():
                     results[name]["threads"].append(threads)
     xvfb.terminate()
     xvfb.wait()
+    if bus:
+        bus.terminate()
+        bus.wait()
     med = {name: {k: statistics.median(v) if v else float("nan") for k, v in r.items()} for name, r in results.items()}
-    print("Xvfb %s, %d runs each; time to the window mapped in ms (median, min, max), peak memory in MiB and threads"
-          " (medians, %.1f s after the map)" % (size, runs, SETTLE))
+    print("Xvfb %s, %s, %d runs each; time to the window mapped in ms (median, min, max), peak memory in MiB and"
+          " threads (medians, %.1f s after the map)"
+          % (size, "a session bus" if bus else "no session bus", runs, SETTLE))
     for name in programs:
         t = results[name]["time"]
         print("  %-6s %7.1f  %7.1f  %7.1f   %6.1f MiB   %3d threads   GL driver: %s"

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config clang-format
-  qt6-base-dev qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins
+  qt6-base-dev libfontconfig-dev qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins
   qt6-webengine-dev libqt6webenginecore6-bin
   libgl-dev libvulkan-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -15,6 +15,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -490,6 +491,48 @@ TEST_F(QtWindowsTest, ListBoxFollowsTheModelAndReportsSelectionAndClicks) {
   list.AddItem("line 40");
   RepaintVisibleWindows();
   EXPECT_EQ(lw->indexAt(QPoint(5, 3)).row(), 0) << "the top item is the model's TopIndex, not the user's scrolling";
+  f.Hide();
+}
+
+// The list box measures its lines from its font alone; what it shows must be
+// what Qt's own delegate, which shapes each line to measure it, shows.
+TEST_F(QtWindowsTest, ListBoxLinesLookAsQtsOwnDelegateLaysThemOut) {
+  Form f("Lines");
+  f.Move(0, 0, 240 * 15, 200 * 15);
+  auto& list = AddPx(f, std::make_unique<ListBox>("Chat", 1), 10, 10, 160, 170);
+  const char* lines[] = {"正在连接服务器...",
+                         "",
+                         "Quorrin: 1234567890 abc",
+                         "【系统】东风 南风 西风 北风 红中 发财 白板 一直说下去",
+                         "x",
+                         "剩余 83 张",
+                         "#$%&'()*+,-./:;<=>?@[]^_`{|}~"};
+  for (int round = 0; round < 3; ++round)
+    for (const char* s : lines) list.AddItem(s);
+  list.SetListIndex(3);  // a long line, selected
+  for (const double points : {9.0, 10.5, 14.0}) {
+    plat::Font font;
+    font.points = points;
+    list.SetFont(font);
+    ShowAndExpose(f);
+    RepaintVisibleWindows();
+    auto* lw = qobject_cast<QListWidget*>(qtb::WidgetOf(list));
+    ASSERT_NE(lw, nullptr);
+    const QImage ours = lw->grab().toImage();
+    QAbstractItemDelegate* mine = lw->itemDelegate();
+    QStyledItemDelegate qts;
+    lw->setItemDelegate(&qts);
+    lw->doItemsLayout();
+    const QImage theirs = lw->grab().toImage();
+    std::vector<int> heights;
+    for (int i = 0; i < lw->count(); ++i) heights.push_back(lw->visualItemRect(lw->item(i)).height());
+    lw->setItemDelegate(mine);
+    lw->doItemsLayout();
+    for (int i = 0; i < lw->count(); ++i)
+      EXPECT_EQ(lw->visualItemRect(lw->item(i)).height(), heights[i]) << points << " pt, line " << i;
+    EXPECT_EQ(lw->horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(ours == theirs) << points << " pt: the list is painted otherwise than with Qt's own delegate";
+  }
   f.Hide();
 }
 

@@ -15,6 +15,7 @@
 #include <QRegion>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolTip>
@@ -26,6 +27,7 @@
 #include "platform/qt/qt_input_codes.h"
 #include "platform/qt/qt_model_painter.h"
 #include "platform/qt/qt_parts.h"
+#include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_windows.h"
 #include "platform/web_engine.h"
 
@@ -52,6 +54,20 @@ int ToPx(double v) {
   if (!std::isfinite(v)) return 0;
   return static_cast<int>(std::lround(std::clamp(v, -1.0e6, 1.0e6)));
 }
+
+// Each line of a list box is one line of text as tall as its font's line.
+// Qt's own delegate shapes every line's text to measure it, at every layout
+// of the list (a line added to a long chat log lays them all out again), to
+// find that same height and a width that the list cuts at its edge anyway.
+// This one asks the font once; a line's text is shaped when it is painted.
+class ListLineDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    const QFontMetricsF fm(option.font);
+    return QSize(0, static_cast<int>(std::ceil(fm.ascent() + fm.descent())));
+  }
+};
 
 QRect Snap(const QRectF& r) {
   const int x0 = ToPx(r.left()), y0 = ToPx(r.top());
@@ -219,6 +235,10 @@ FormWindow::FormWindow(plat::Form* form, bool attached)
       form_(form),
       attached_(attached),
       flags_(Qt::Window | Qt::FramelessWindowHint) {
+  // The editors and lists start with the controls' own default font: a line
+  // editor lays out its text as it is made, and with Qt's font it would load
+  // that font only to load the control's own at once after.
+  setFont(QFontOf(plat::Font{}));
   if (attached_) Registry().push_back(this);
 }
 
@@ -463,6 +483,7 @@ FormWindow::Windowed& FormWindow::Ensure(plat::Control& c, QWidget* parent) {
 }
 
 QWidget* FormWindow::CreateWidget(plat::Control& c, bool multiLine, QWidget* parent, Windowed& rec) {
+  FinishSideSetUp();  // the fonts and the bus the widgets need
   switch (c.Kind()) {
     case plat::ControlKind::TextBox: {
       auto* tb = static_cast<plat::TextBox*>(&c);
@@ -500,6 +521,7 @@ QWidget* FormWindow::CreateWidget(plat::Control& c, bool multiLine, QWidget* par
     case plat::ControlKind::ListBox: {
       auto* lb = static_cast<plat::ListBox*>(&c);
       auto* lw = new QListWidget(parent);
+      lw->setItemDelegate(new ListLineDelegate(lw));
       lw->setSelectionMode(QAbstractItemView::SingleSelection);
       // Focused by a click only: a list that takes the focus when its window
       // is shown makes its first line the current one, which selects it.

@@ -10,6 +10,7 @@ namespace plat::qtb {
 
 void InstallQtPlatform(QApplication& app) {
   (void)app;
+  SideSetUpMayUseApplication();
   static QtEventBackend backend;
   InstallEventBackend(&backend);
   InstallQtSockets();

@@ -10,6 +10,14 @@ class Form;
 
 namespace plat::qtb {
 
+// Start-up work beside the application's own: StartSideSetUp first in main
+// (before the application is made), SideSetUpMayUseApplication once it is
+// (InstallQtPlatform calls it), and FinishSideSetUp waits for the work to end
+// (the first window does, before it makes its widgets).
+void StartSideSetUp();
+void SideSetUpMayUseApplication();
+void FinishSideSetUp();
+
 // Event loop and clock, timers, sockets, pictures from the compiled resources,
 // message boxes, the window system and the sound device.
 void InstallQtPlatform(QApplication& app);

@@ -64,6 +64,7 @@ class QtWindowSystem : public plat::WindowSystem {
 };
 
 int ShowMessageBox(const plat::MsgBoxRecord& r) {
+  FinishSideSetUp();  // a box made before any window
   QMessageBox box;
   box.setWindowTitle(QString::fromStdString(r.caption));
   // The text may come from the server: never interpreted as markup.
