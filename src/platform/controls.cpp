@@ -468,6 +468,14 @@ void Form::EnsureView() {
   if (!view_ && g_windowSystem) view_ = g_windowSystem->CreateView(*this);
 }
 
+void Form::AfterFirstPaint(std::function<void()> fn) {
+  EnsureView();
+  if (view_)
+    view_->AfterFirstPaint(std::move(fn));
+  else
+    fn();
+}
+
 void Form::NotifyState() {
   if (view_) view_->StateChanged();
 }

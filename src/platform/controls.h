@@ -359,6 +359,9 @@ class FormView {
   virtual void Raise() {}
   // The desktop's own id of the window (an X11 window id); 0 where it has none.
   virtual int64_t NativeId() { return 0; }
+  // Runs fn from the event loop once the window has been painted on the
+  // screen for the first time; at once on a view that paints nothing.
+  virtual void AfterFirstPaint(std::function<void()> fn) { fn(); }
 };
 
 class WindowSystem {
@@ -413,6 +416,10 @@ class Form : public Container {
   bool Visible() const { return visible_; }
   void Show();
   void Hide();
+  // Work that can wait until the player sees the window: fn runs, as an entry
+  // point, once the window has first been painted (at once without a window
+  // system, or when the window system paints nothing).
+  void AfterFirstPaint(std::function<void()> fn);
   int WindowState() const { return windowState_; }
   void SetWindowState(int state);
   // The renderer reports state changes made by the user or the desktop.

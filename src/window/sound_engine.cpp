@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/process.h"
 #include "platform/sound.h"
@@ -20,6 +21,9 @@ void Guarded(F&& body) {
   } catch (const std::exception&) {
   }
 }
+
+// Plays asked of the device so far (the start-up's loop waits on the first paint).
+int g_plays = 0;
 
 bool AllDigits(const std::string& s) {
   if (s.empty()) return false;
@@ -48,6 +52,7 @@ void PlaySound(const std::string& path, int loopFlag, int) {
     // The old buffer goes first: when the new file cannot be played, nothing
     // plays (the device stops the previous sound before it loads the next).
     SoundBufferMade = false;
+    ++g_plays;
     if (!SoundDeviceMade) throw plat::RuntimeError(plat::ErrorCode::DeviceError, "no sound device");
     plat::Sound().Play(path, loopFlag != 0);
     SoundBufferMade = true;
@@ -68,15 +73,23 @@ void SetSoundVolume(int32_t v) {
 // No background music segment is ever made, so there is nothing to stop.
 void StopMusic() {}
 
-void StartSoundEngine(const plat::Form& owner) {
+void StartSoundEngine(plat::Form& owner) {
   BackgroundMusic = -1;
   SystemSounds = -1;
   FunctionSounds = -1;
   InitSoundPaths();
   if (FunctionSounds != 0) {
     InitSound(owner);
-    StopSound();
-    PlayBackgroundLoop();
+    // The loop starts as soon as the table is on the screen: the device's
+    // first sound loads its libraries, which the window does not wait for.
+    // A sound played meanwhile would have cut the loop off had it started
+    // here, so the loop then stays off, as it would have been.
+    const int plays = g_plays;
+    owner.AfterFirstPaint([plays] {
+      if (g_plays != plays) return;
+      StopSound();
+      PlayBackgroundLoop();
+    });
   }
 }
 

@@ -64,8 +64,9 @@ void StopMusic();
 // --- What the callers play
 
 // Start-up: all three options on, the paths, and, with function sounds on, the
-// device, a stop and the background loop at full volume.
-void StartSoundEngine(const plat::Form& owner);
+// device, then, once the owner's window has first been painted, a stop and the
+// background loop at full volume (unless a sound was played before that).
+void StartSoundEngine(plat::Form& owner);
 // The background loop (effect 1) at full volume; start-up and the settings
 // window's background-music switch play it whatever FunctionSounds says.
 void PlayBackgroundLoop();

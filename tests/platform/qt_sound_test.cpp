@@ -1,7 +1,8 @@
-// The real sound device. The test machines have no audio output: there a
-// playable file must still be refused at once (the engine then switches
-// effect sounds off), and nothing may crash or hang afterwards. On a machine
-// with an output the same file plays.
+// The real sound device, loaded from its module as the program loads it. The
+// test machines have no audio output: there a playable file must still be
+// refused at once (the engine then switches effect sounds off), and nothing
+// may crash or hang afterwards. On a machine with an output the same file
+// plays. Without its module the device refuses every sound.
 #include <gtest/gtest.h>
 
 #include <QAudioDevice>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,7 +92,11 @@ class QtSoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    plat::qtb::InstallQtSound();
+    plat::InstallSoundDevice(Device());
+  }
+  static plat::SoundDevice* Device() {
+    static std::unique_ptr<plat::SoundDevice> device = plat::qtb::MakeQtSound(MJ_SOUND_MODULE);
+    return device.get();
   }
   void TearDown() override {
     plat::Sound().Stop();
@@ -175,6 +181,20 @@ TEST_F(QtSoundTest, FilesThatCannotBePlayedAreRefusedAtOnce) {
   EXPECT_NE(PlayError(dir.path().toStdString()).find("not a wave file"), std::string::npos);  // a folder
   RunEventsFor(50);
   EXPECT_NO_THROW(plat::Sound().Stop());
+}
+
+TEST_F(QtSoundTest, WithoutItsModuleEverySoundIsRefusedAndNothingElseFails) {
+  const std::string path = Write("mono16.wav", Wave({}));
+  auto missing = plat::qtb::MakeQtSound(dir.path().toStdString() + "/no-such-module.so");
+  plat::InstallSoundDevice(missing.get());
+  for (int i = 0; i < 2; ++i) {  // the load is tried once; the answer stays
+    const std::string error = PlayError(path);
+    EXPECT_EQ(error.rfind("no sound device: ", 0), 0u) << error;
+    EXPECT_NE(error.find("no-such-module.so"), std::string::npos) << error;
+    EXPECT_NO_THROW(plat::Sound().SetVolume(-1500));
+    EXPECT_NO_THROW(plat::Sound().Stop());
+  }
+  plat::InstallSoundDevice(Device());
 }
 
 }  // namespace

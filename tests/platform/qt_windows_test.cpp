@@ -536,6 +536,28 @@ TEST_F(QtWindowsTest, ListBoxLinesLookAsQtsOwnDelegateLaysThemOut) {
   f.Hide();
 }
 
+TEST_F(QtWindowsTest, WorkAfterTheFirstPaintRunsOnceFromTheLoopAfterThatPaint) {
+  Form f("Painted");
+  f.Move(0, 0, 100 * 15, 80 * 15);
+  std::vector<std::string> log;
+  f.AfterFirstPaint([&] { log.push_back("first"); });
+  Pump();
+  EXPECT_TRUE(log.empty()) << "a window never shown is never painted";
+  f.Show();
+  QWidget* w = qtb::WidgetOf(f);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  for (int i = 0; i < 50 && log.empty(); ++i) QTest::qWait(10);
+  EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+  f.AfterFirstPaint([&] { log.push_back("later"); });
+  EXPECT_EQ(log.size(), 1u) << "from the loop, not from inside the call";
+  Pump();
+  w->repaint();
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "later"})) << "each runs once";
+  f.Hide();
+}
+
 TEST_F(QtWindowsTest, WindowFollowsTheFormAndReportsTheDesktopsRequests) {
   Form f("State");
   f.Move(100 * 15, 80 * 15, 300 * 15, 200 * 15);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,32 @@ class BrokenBufferSound : public plat::SoundDevice {
   void Stop() override { throw plat::RuntimeError(plat::ErrorCode::DeviceError, "stop"); }
   void SetVolume(int) override { throw plat::RuntimeError(plat::ErrorCode::DeviceError, "volume"); }
   int plays = 0;
+};
+
+// A window system whose windows are painted only when the test says so.
+class LatePaintScreen : public plat::WindowSystem {
+ public:
+  class View : public plat::FormView {
+   public:
+    explicit View(LatePaintScreen& screen) : screen_(screen) {}
+    void Invalidate(double, double, double, double) override {}
+    void StateChanged() override {}
+    void Focus(plat::Control*) override {}
+    void AfterFirstPaint(std::function<void()> fn) override { screen_.waiting.push_back(std::move(fn)); }
+
+   private:
+    LatePaintScreen& screen_;
+  };
+  std::unique_ptr<plat::FormView> CreateView(plat::Form&) override { return std::make_unique<View>(*this); }
+  int ScreenWidthPx() override { return 1280; }
+  int ScreenHeightPx() override { return 1024; }
+  void RepaintNow() override {}
+  void PaintAll() {
+    auto calls = std::move(waiting);
+    waiting.clear();
+    for (const auto& call : calls) call();
+  }
+  std::vector<std::function<void()>> waiting;
 };
 
 PlayerInfoRec Voice(const std::string& dialect, const std::string& code, int sex, int part) {
@@ -85,6 +113,27 @@ TEST_F(SoundEngineTest, StartUpSwitchesEverythingOnAndLoopsTheBackgroundAtFullVo
   EXPECT_EQ(VoicePath, kVoices);
   // The stop comes before any buffer exists, so it reaches no device.
   EXPECT_EQ(Calls(), (std::vector<std::string>{"play " + kMusic + "majiang.wav loop", "volume 0"}));
+}
+
+TEST_F(SoundEngineTest, TheBackgroundLoopWaitsForTheWindowsFirstPaintAndYieldsToAnEarlierSound) {
+  LatePaintScreen screen;
+  plat::InstallWindowSystem(&screen);
+  plat::Form table("MainForm");
+  StartSoundEngine(table);
+  EXPECT_EQ(FunctionSounds, -1) << "the options are on at once";
+  EXPECT_TRUE(Calls().empty()) << "nothing is played before the window is painted";
+  screen.PaintAll();
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"play " + kMusic + "majiang.wav loop", "volume 0"}));
+
+  // An effect asked for before the paint plays at once, and the loop, which
+  // it would have replaced, does not start after it.
+  plat::Form second("MainForm");
+  StartSoundEngine(second);
+  sound.calls.clear();
+  PlayEffectSound(kSoundDiscard);
+  screen.PaintAll();
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"play " + kMusic + "dapai.wav once", "volume 0"}));
+  plat::InstallWindowSystem(nullptr);
 }
 
 TEST_F(SoundEngineTest, AFailingBackgroundSoundIsSkippedAndTheOptionsStayOn) {

@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 #include <algorithm>
@@ -128,6 +129,7 @@ class QtFormView : public plat::FormView {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return 0;
     return static_cast<int64_t>(window_->winId());
   }
+  void AfterFirstPaint(std::function<void()> fn) override { window_->AfterFirstPaint(std::move(fn)); }
 
  private:
   FormWindow* window_;
@@ -240,6 +242,29 @@ FormWindow::FormWindow(plat::Form* form, bool attached)
   // that font only to load the control's own at once after.
   setFont(QFontOf(plat::Font{}));
   if (attached_) Registry().push_back(this);
+}
+
+void FormWindow::AfterFirstPaint(std::function<void()> fn) {
+  afterFirstPaint_.push_back(std::move(fn));
+  if (painted_) RunAfterFirstPaint();
+}
+
+void FormWindow::paintEvent(QPaintEvent* e) {
+  SurfaceWidget::paintEvent(e);
+  if (painted_ || !attached_) return;
+  painted_ = true;
+  RunAfterFirstPaint();
+}
+
+// From the event loop, once this paint is on the screen.
+void FormWindow::RunAfterFirstPaint() {
+  if (afterFirstPaint_.empty()) return;
+  QTimer::singleShot(0, this, [this] {
+    auto calls = std::move(afterFirstPaint_);
+    afterFirstPaint_.clear();
+    for (const auto& call : calls)
+      if (form_) Dispatch(call);
+  });
 }
 
 FormWindow::~FormWindow() {

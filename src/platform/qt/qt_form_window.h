@@ -84,9 +84,12 @@ class FormWindow : public SurfaceWidget {
   void Mouse(plat::Form::MouseEvent ev, QMouseEvent* e, SurfaceWidget* from);
   void ToolTip(QHelpEvent* e, QWidget* from);
   QCursor CursorFor(int pointer);
+  // Runs fn from the event loop after the window's first paint on screen.
+  void AfterFirstPaint(std::function<void()> fn);
 
  protected:
   bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
@@ -94,6 +97,8 @@ class FormWindow : public SurfaceWidget {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  void RunAfterFirstPaint();
+
   struct Windowed {
     plat::ControlKind kind = plat::ControlKind::PictureBox;
     bool multiLine = false;
@@ -141,6 +146,8 @@ class FormWindow : public SurfaceWidget {
   // a late report of an old request is not the user's doing.
   std::deque<std::pair<int, std::chrono::steady_clock::time_point>> stateRequests_;
   bool stateEcho_ = false;
+  bool painted_ = false;
+  std::vector<std::function<void()>> afterFirstPaint_;
   QPointer<QWindow> watchedHandle_;
 
   Qt::WindowFlags flags_;

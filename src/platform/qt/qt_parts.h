@@ -1,6 +1,9 @@
 // Pieces of the Qt backend, installed together by InstallQtPlatform.
 #pragma once
 
+#include <memory>
+#include <string>
+
 class QImage;
 class QPainter;
 class QPointF;
@@ -8,16 +11,20 @@ class QRectF;
 
 namespace plat {
 class Picture;
-}
+class SoundDevice;
+}  // namespace plat
 
 namespace plat::qtb {
 
 void InstallQtSockets();
 void InstallQtPictures();
 void InstallQtWindows();    // the window system and the message-box dialog
-void InstallQtSound();      // the sound device
+void InstallQtSound();      // the sound device (its module loaded on first use)
 void InstallQtFdWatcher();  // readable sockets of the window messages
 void InstallQtWeb();        // the web views' engine (loaded on first use) and the URL handler
+// The sound device that loads its module from this path (by default, the
+// program's own folder) when it is first used.
+std::unique_ptr<SoundDevice> MakeQtSound(const std::string& modulePath);
 // The decoded image behind a picture of this backend (null for others), made
 // now if it has not been made yet.
 const QImage* ImageOf(const plat::Picture* p);
