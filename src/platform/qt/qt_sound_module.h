@@ -12,7 +12,7 @@ class SoundDevice;
 namespace plat::qtb {
 
 // The module's one exported function; the device lives until the process ends.
-extern "C" using CreateSoundDeviceFn = plat::SoundDevice* (*)();
+extern "C" using CreateSoundDeviceFn = plat::SoundDevice * (*)();
 inline constexpr const char* kSoundModule = "mjtable_sound.so";
 inline constexpr const char* kSoundEntry = "MjCreateSoundDevice";
 
