@@ -63,9 +63,9 @@ def evening_script() -> str:
     # Hand 1: 1筒 ×3, 3筒, 4 5 7 8万, 2 3条, 东 东, 白; 9条 drawn last.
     lines += deal([[0x81, 0x81, 0x81, 0x83], [0x44, 0x45, 0x47, 0x48], [0x22, 0x23, 0x11, 0x11]], 0x17, 0x29)
     lines += own_discard()                                          # 白
-    lines += other_turn(SOUTH, 0x46) + claim(5, 4) + own_meld(4) + own_discard()   # chi 6万, then 9条
-    lines += other_turn(WEST, 0x11) + claim(9, 1)                        # 东 offered: pass
-    lines += other_turn(NORTH, 0x81) + claim(25, 16) + own_meld(16)      # 1筒: gang
+    lines += other_turn(SOUTH, 0x46) + claim(5, 4) + own_meld(4) + own_discard()  # chi 6万, then 9条
+    lines += other_turn(WEST, 0x11) + claim(9, 1)                   # 东 offered: pass
+    lines += other_turn(NORTH, 0x81) + claim(25, 16) + own_meld(16)  # 1筒: gang
     lines += ["send code=MSG_DRAW seat=8 v3=0x21"] + own_discard()  # the replacement 1条, discarded
     lines += other_turn(SOUTH, 0x49) + other_turn(WEST, 0x16) + other_turn(NORTH, 0x88)
     lines += ["send code=MSG_DRAW seat=8 v3=0x24", "send code=MSG_PROMPT seat=8 v0=129 byte100=60",
