@@ -22,39 +22,24 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "integration"))
-from clienttest import le_hex, player_line, seating_lines, with_token  # noqa: E402
+from clienttest import (SEATS, Desktop, count_lines, deal_lines, hand_start_lines, lobby_client_pid,  # noqa: E402
+                        other_turn, player_line, seating_lines, settled_lines, start_xvfb, with_token)
 
-SEATS = [(8, "alice", "爱丽丝", "m3", 1), (4, "south1", "南家", "w2", 0),
-         (2, "west1", "西家", "m5", 1), (1, "north1", "北家", "w8", 0)]
 # Pointer targets in table pixels at full scale: the newest tile, 继续.
 NEWEST, CONTINUE = (858, 605), (745, 714)
 PAUSE, SAMPLE = 12, 10
 
 
 def hand(n):
-    lines = ["send code=MSG_HAND_HEADER seat=8 v=3,5,37,0", "send code=MSG_HAND_START seat=8 v=3,5,2,4", "sleep 4"]
-    for own in ([0x81, 0x82, 0x83, 0x84], [0x44, 0x45, 0x46, 0x47], [0x22, 0x23, 0x11, 0x11]):
-        lines.append("send code=MSG_DEAL seat=8 v=" + ",".join(hex(t) for t in own))
-        lines += [f"send code=MSG_DEAL seat={s}" for s in (4, 2, 1)]
-    lines += ["send code=MSG_DRAW seat=8 v3=0x17"] + [f"send code=MSG_DRAW seat={s}" for s in (4, 2, 1)]
-    lines += ["send code=MSG_DRAW seat=8 v3=0x15", "send code=MSG_PROMPT seat=8 v0=1 byte100=30",
-              "wait code=MSG_DISCARD timeout=60", "send code=MSG_DISCARD seat=8 byte15=last"]
-    for seat, tile in ((4, 0x29), (2, 0x27), (1, 0x88)):
-        lines += [f"send code=MSG_DRAW seat={seat}", "sleep 0.5", f"send code=MSG_DISCARD seat={seat} v3={tile:#x}",
-                  "sleep 0.5"]
+    lines = hand_start_lines() + deal_lines(([0x81, 0x82, 0x83, 0x84], [0x44, 0x45, 0x46, 0x47],
+                                             [0x22, 0x23, 0x11, 0x11]), 0x17, 0x15)
+    lines += ["send code=MSG_PROMPT seat=8 v0=1 byte100=30", "wait code=MSG_DISCARD timeout=60",
+              "send code=MSG_DISCARD seat=8 byte15=last"]
+    lines += other_turn(4, 0x29) + other_turn(2, 0x27) + other_turn(1, 0x88)
     if n == 2:
         lines.append(f"sleep {PAUSE}")
     lines += ["send code=MSG_DRAW seat=1", "sleep 0.5", "send code=MSG_OPERATION seat=1 v=128,0x33,0,0", "sleep 1"]
-    amounts = {8: -1200, 4: -800, 2: -800, 1: 2800}
-    for seat, amount in amounts.items():
-        lines.append(f"send code=MSG_HAND_RESULT seat={seat} v=0,{1 if amount > 0 else 0} "
-                     f"payload@16={le_hex(abs(amount))} byte27=1 payload@28={le_hex(24 if amount > 0 else 0)}")
-    for seat, amount in amounts.items():
-        lines.append(f"send code=MSG_SETTLE_ITEM seat={seat} byte8=1 byte9={3 if amount > 0 else 0} byte10=14 "
-                     f"byte11=1 byte12=15 byte13={1 if amount > 0 else 0} byte14=17 payload@16={le_hex(abs(amount))}")
-        for pairs in ((2, 1, 3, 1, 7, 0, 11, 0), (4, 0, 5, 0, 6, 0, 8, 0), (9, 0, 10, 0, 12, 1, 13, 0)):
-            lines.append(f"send code=MSG_SETTLE_ITEM seat={seat} " +
-                         " ".join(f"byte{8 + i}={b}" for i, b in enumerate(pairs)))
+    lines += settled_lines({8: -1200, 4: -800, 2: -800, 1: 2800})
     return lines + ["wait code=MSG_TABLE_STATUS v3=1 timeout=60"]
 
 
@@ -69,27 +54,12 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def count(log, *parts):
-    with open(log, encoding="utf-8", errors="replace") as f:
-        return sum(1 for line in f if all(p in line for p in parts))
-
-
-def wait(check, limit, what):
-    end = time.monotonic() + limit
-    while time.monotonic() < end:
-        value = check()
-        if value:
-            return value
-        time.sleep(0.05)
-    sys.exit(f"{what} did not happen within {limit} s")
-
-
 def main():
     hands = int(sys.argv[1]) if len(sys.argv) > 1 else 8
     width, height = map(int, (sys.argv[2] if len(sys.argv) > 2 else "1024x768").split("x"))
     build = sys.argv[3] if len(sys.argv) > 3 else os.path.join(ROOT, "build")
     client = os.path.join(build, "game", "mjtable")
-    for tool in ("Xvfb", "openbox", "xdotool"):
+    for tool in ("Xvfb", "xdpyinfo", "openbox", "xdotool", "xprop"):
         if not shutil.which(tool):
             sys.exit(f"needs {tool} (scripts/setup.sh installs it)")
     scale = 1.0 if width >= 1024 and height >= 768 else 0.78125
@@ -97,18 +67,14 @@ def main():
     with tempfile.TemporaryDirectory() as run:
         os.chmod(run, 0o700)
         try:
-            r, w = os.pipe()
-            procs.append(subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", f"{width}x{height}x24",
-                                           "-nolisten", "tcp", "-noreset"], pass_fds=(w,),
-                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            os.close(w)
-            display = ":" + os.read(r, 16).decode().strip()
-            os.close(r)
-            env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=run, QT_QPA_PLATFORM="xcb")
+            _, display = start_xvfb(width, height, os.path.join(run, "xvfb.log"), procs)
+            if not display:
+                sys.exit("no Xvfb answered")
+            env = dict(os.environ, XDG_RUNTIME_DIR=run)
             env.pop("MJ_NONINTERACTIVE", None)
-            time.sleep(0.5)
-            procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL))
+            desk = Desktop(display, env, sys.exit)
+            env = desk.env
+            desk.start_wm(procs)
             script = os.path.join(run, "script")
             lines = seating_lines(SEATS) + ["wait code=MSG_TABLE_STATUS v3=1 timeout=60"]
             for n in range(1, hands + 1):
@@ -126,38 +92,35 @@ def main():
                                            lobby_log, "--timeout", str(60 + 60 * hands), "--", client,
                                            player_line(port)], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                           stderr=subprocess.DEVNULL, env=env))
-
-            def client_pid():
-                if os.path.exists(lobby_log):
-                    with open(lobby_log, encoding="utf-8", errors="replace") as f:
-                        for line in f:
-                            if "pid=" in line:
-                                return int(line.split("pid=")[1].split()[0])
-                return None
-            pid = wait(client_pid, 30, "the client's start")
+            pid = desk.wait_until(lambda: lobby_client_pid(lobby_log), 30, "the client's start")
 
             def click(at):
-                x, y = (round(v * scale) for v in at)
-                subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], env=env, check=False)
+                desk.click(*(round(v * scale) for v in at))
 
-            wait(lambda: count(log, "SEND", "MSG_PLAYER_INFO") >= 4, 30, "the seats")
+            def wait(check, limit, what):
+                desk.wait_until(check, limit, f"{what} (within {limit} s)")
+
+            def count(*parts):
+                return count_lines(log, *parts)
+
+            wait(lambda: count("SEND", "MSG_PLAYER_INFO") >= 4, 30, "the seats")
             time.sleep(2)
             click(CONTINUE)  # 开始 stands where 继续 does
             print(f"seated, before the first hand: {rss_kib(pid) / 1024:.1f} MiB")
             for n in range(1, hands + 1):
-                wait(lambda: count(log, "RECV", "MSG_TABLE_STATUS", "v=0,0,0,1") >= n, 30, f"hand {n}'s ready")
-                wait(lambda: count(log, "SEND", "MSG_PROMPT") >= n, 40, f"hand {n}'s prompt")
+                wait(lambda: count("RECV", "MSG_TABLE_STATUS", "v=0,0,0,1") >= n, 30, f"hand {n}'s ready")
+                wait(lambda: count("SEND", "MSG_PROMPT") >= n, 40, f"hand {n}'s prompt")
                 time.sleep(3)  # the deal is still being shown
                 click(NEWEST)
-                wait(lambda: count(log, "RECV", "MSG_DISCARD") >= n, 10, f"hand {n}'s discard")
+                wait(lambda: count("RECV", "MSG_DISCARD") >= n, 10, f"hand {n}'s discard")
                 if n == 2:
-                    wait(lambda: count(log, "STEP", f"sleep {PAUSE}") >= 1, 30, "the pause")
+                    wait(lambda: count("STEP", f"sleep {PAUSE}") >= 1, 30, "the pause")
                     time.sleep(1)
                     before, t0 = cpu_seconds(pid), time.monotonic()
                     time.sleep(SAMPLE)
                     share = (cpu_seconds(pid) - before) / (time.monotonic() - t0)
                     print(f"waiting for a turn, {SAMPLE} s: {100 * share:.2f}% of one core")
-                wait(lambda: count(log, "SEND", "MSG_SETTLE_ITEM") >= 16 * n, 60, f"hand {n}'s end")
+                wait(lambda: count("SEND", "MSG_SETTLE_ITEM") >= 16 * n, 60, f"hand {n}'s end")
                 time.sleep(1.5)
                 print(f"after hand {n}: {rss_kib(pid) / 1024:.1f} MiB")
                 click(CONTINUE)

@@ -6,10 +6,9 @@ all four seats is rendered at both scales. A second hand ends with the own
 self-drawn win: a press on hu sends request 128."""
 
 import os
-import subprocess
 
 import clienttest
-from clienttest import LobbyTableCase, player_line, png_size, with_token
+from clienttest import LobbyTableCase, png_size
 
 # Seat codes as seen from an unseated own code 0: 8 left, 4 top, 2 right.
 OWN_TILES = [[0x81, 0x82, 0x83, 0x84], [0x41, 0x42, 0x43, 0x26], [0x26, 0x27, 0x28, 0x29]]
@@ -67,22 +66,6 @@ sleep 1
 
 class ClaimsCase(LobbyTableCase):
     prefix = "mjcl-"
-
-    def run_hand(self, script, command, env):
-        script = with_token(script)
-        server, port, log = self.start_server(script, timeout=60)
-        client = subprocess.Popen(command + [player_line(port)], env=env, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.PIPE, text=True)
-        self.procs.append(client)
-        status = server.wait(timeout=90)
-        client.kill()
-        client.wait()
-        err = client.stderr.read()
-        with open(log) as f:
-            self.assertEqual(status, 0, server.stderr.read() + f.read() + err)
-        if os.environ.get("MJ_SHOW_DRIVER_LOG"):
-            print(err)
-        return err
 
     def test_a_press_on_peng_claims_the_discard_and_the_broadcast_lays_the_meld(self):
         for w, h in ((1024, 768), (800, 600)):

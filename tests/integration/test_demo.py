@@ -7,16 +7,13 @@ time out are told when the client hides the table. Then the client alone with
 a command line (scripts/run.sh '<line>'), which the lobby tool starts."""
 
 import os
-import shutil
 import signal
 import subprocess
-import sys
 import threading
 import time
-import unittest
 
 import clienttest
-from clienttest import TableClientCase, player_line, with_token
+from clienttest import TABLE, TableClientCase, lobby_client_pid, needs_desktop, player_line, with_token
 
 # Screen points at 1280 × 1024, where the table window (at 0, 0) has its skin
 # frame: the first tile of the dealt hand (1筒), the pass button, the
@@ -30,10 +27,6 @@ YOUR_TURN = "it is your turn: click a tile within 30 seconds to discard it"
 PENG_CHANCE = "you may peng west's 东风 (click its button) or pass (过) within 15 seconds"
 AUTO_BOSS_KEY = ("two replies timed out: the table is hidden (boss key); "
                  "click its task-bar entry to bring it back")
-
-
-def have(*tools):
-    return all(shutil.which(tool) for tool in tools)
 
 
 def children(pid):
@@ -102,13 +95,7 @@ class DemoCase(TableClientCase):
         self.errors.close()
 
     def client_pid(self):
-        log = os.path.join(self.tmp, "demo", "lobby.log")
-        if os.path.exists(log):
-            with open(log, encoding="utf-8", errors="replace") as f:
-                for line in f:
-                    if " CLIENT_START " in line:
-                        return int(line.split("pid=")[1].split()[0])
-        return None
+        return lobby_client_pid(os.path.join(self.tmp, "demo", "lobby.log"))
 
     def wait_line(self, text, timeout):
         """The moment the line came, waited for."""
@@ -125,39 +112,21 @@ class DemoCase(TableClientCase):
     def terminal(self):
         return "\n".join(line for _, line in getattr(self, "lines", []))
 
+    def failure_detail(self):
+        return "; the terminal showed:\n" + self.terminal()
+
     def told(self, text):
         return [line for _, line in self.lines].index(text)
 
     def start_demo(self):
-        display = self.start_x(1280, 1024)
-        self.xenv = dict(self.env, DISPLAY=display, QT_QPA_PLATFORM="xcb")
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.xenv, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-        self.procs.append(wm)
-        self.wait_until(lambda: "window id" in subprocess.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.xenv, capture_output=True, text=True,
-            timeout=10).stdout, 15, "the window manager")
+        self.start_desktop(1280, 1024)
         self.run_script(env=self.xenv)
 
-    def xdo(self, *args):
-        return subprocess.run(["xdotool", *args], env=self.xenv, capture_output=True, text=True, timeout=10)
-
     def click(self, point):
-        self.xdo("mousemove", str(point[0]), str(point[1]))
-        time.sleep(0.2)
-        self.xdo("click", "1")
+        self.desk.click(*point)
 
     def client_windows(self, title, visible=True):
-        flags = ["--onlyvisible"] if visible else []
-        return self.xdo("search", "--all", *flags, "--pid", str(self.client_pid()), "--name", title).stdout.split()
-
-    def wait_until(self, check, timeout, what):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            if check():
-                return
-            time.sleep(0.1)
-        self.fail(f"{what} did not happen; the terminal showed:\n" + self.terminal())
+        return self.desk.windows(self.client_pid(), title, visible)
 
     def ended(self, timeout):
         try:
@@ -165,8 +134,7 @@ class DemoCase(TableClientCase):
         except subprocess.TimeoutExpired:
             self.fail("the demo did not end; the terminal showed:\n" + self.terminal())
 
-    @unittest.skipUnless(have("Xvfb", "xdotool", "xdpyinfo", "xprop", "openbox"),
-                         "needs Xvfb, xdotool, x11-utils and openbox (scripts/setup.sh installs them)")
+    @needs_desktop()
     def test_a_hand_answered_then_the_table_left(self):
         self.start_demo()
         cue = self.wait_line(YOUR_TURN, 90)
@@ -193,8 +161,7 @@ class DemoCase(TableClientCase):
                       self.terminal())
         self.assertEqual(self.lines[-1][1], "you left the table; demo ended")
 
-    @unittest.skipUnless(have("Xvfb", "xdotool", "xdpyinfo", "xprop", "openbox"),
-                         "needs Xvfb, xdotool, x11-utils and openbox (scripts/setup.sh installs them)")
+    @needs_desktop()
     def test_two_replies_left_to_time_out_hide_the_table(self):
         self.start_demo()
         self.wait_line(YOUR_TURN, 90)
@@ -204,9 +171,7 @@ class DemoCase(TableClientCase):
 
         # Told when it happens: the table window is minimised by then.
         def iconic():
-            windows = self.client_windows("Velmora麻将", visible=False)
-            states = [self.xdo_state(w) for w in windows]
-            return "Iconic" in states
+            return any(self.desk.iconic(w) for w in self.client_windows(TABLE, visible=False))
         self.wait_until(iconic, 3, "the table minimised")
         self.assertLess(time.monotonic() - told, 3.5)
         self.wait_line("the table is hidden, so the next hand starts when the 15-second countdown ends", 30)
@@ -216,11 +181,6 @@ class DemoCase(TableClientCase):
         self.assertEqual(self.ended(20), 0, self.terminal())
         self.reader.join(5)
         self.assertEqual(self.lines[-1][1], "demo ended")
-
-    def xdo_state(self, window):
-        out = subprocess.run(["xprop", "-id", window, "WM_STATE"], env=self.xenv, capture_output=True,
-                             text=True, timeout=10).stdout
-        return "Iconic" if "Iconic" in out else "Normal" if "Normal" in out else ""
 
     def test_the_client_alone_gets_the_given_line_from_the_lobby_tool(self):
         # The server refuses the login: the client goes back to the lobby and

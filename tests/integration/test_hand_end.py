@@ -16,20 +16,13 @@ are taken at both scales."""
 
 import os
 import shutil
-import signal
 import subprocess
 import time
-import unittest
 
 import clienttest
-from clienttest import TableClientCase, png_size, read_png, with_token, seating_lines, le_hex
-
-EAST, SOUTH, WEST, NORTH = 8, 4, 2, 1
-SEATS = [(EAST, "alice", "爱丽丝", "m3", 1), (SOUTH, "south1", "南家", "w2", 0),
-         (WEST, "west1", "西家", "m5", 1), (NORTH, "north1", "北家", "w8", 0)]
-LOBBY = "Quorrin山庄"
-TABLE = "Velmora麻将"
-SHEET = "战绩板"
+from clienttest import (EAST, LOBBY, NORTH, SEATS, SHEET, SOUTH, TABLE, WEST, LobbyTableCase, count_lines,
+                        deal_lines, hand_start_lines, needs_desktop, result_lines, reveal_lines, seating_lines,
+                        settle_item_lines, with_token)
 
 # Pointer targets in pixels of the table window, by screen width: the first
 # tile of the own hand (1筒) and the pass button (过).
@@ -47,19 +40,8 @@ def seating():
     return seating_lines(SEATS, wait="wait login timeout=30")
 
 
-def hand_start():
-    return ["send code=MSG_HAND_HEADER seat=8 v=3,5,37,0", "send code=MSG_HAND_START seat=8 v=3,5,2,4", "sleep 4"]
-
-
 def deal():
-    own = [(0x81, 0x82, 0x83, 0x84), (0x41, 0x42, 0x43, 0x44), (0x21, 0x22, 0x23, 0x24)]
-    lines = []
-    for tiles in own:
-        lines.append("send code=MSG_DEAL seat=8 v=" + ",".join(str(t) for t in tiles))
-        lines += [f"send code=MSG_DEAL seat={s}" for s in (SOUTH, WEST, NORTH)]
-    lines += ["send code=MSG_DRAW seat=8 v3=0x11"] + [f"send code=MSG_DRAW seat={s}" for s in (SOUTH, WEST, NORTH)]
-    lines.append("send code=MSG_DRAW seat=8 v3=0x15")
-    return lines
+    return deal_lines([(0x81, 0x82, 0x83, 0x84), (0x41, 0x42, 0x43, 0x44), (0x21, 0x22, 0x23, 0x24)], 0x11, 0x15)
 
 
 REPLY_SECONDS = 20
@@ -88,39 +70,22 @@ def play():
 
 
 def reveal():
-    """Sixteen tiles for each other seat: more than any hand holds, so every
-    hand is complete whatever its melds."""
-    hand = [0x81, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x41, 0x42, 0x43, 0x21, 0x22, 0x23, 0x33, 0x33, 0x33]
-    lines = []
-    for seat in (SOUTH, WEST, NORTH):
-        for k in range(0, 16, 4):
-            lines.append(f"send code=MSG_REVEAL_HAND seat={seat} v=" + ",".join(str(t) for t in hand[k:k + 4]))
-    return lines + ["sleep 2"]
+    """Every other seat's hand laid open."""
+    return reveal_lines((SOUTH, WEST, NORTH)) + ["sleep 2"]
 
 
 AMOUNTS = {EAST: -1200, SOUTH: -800, WEST: -800, NORTH: 2800}
 
 
 def results(player_left):
-    lines = []
-    for seat, amount in AMOUNTS.items():
-        lines.append(f"send code=MSG_HAND_RESULT seat={seat} v=0,{1 if amount > 0 else 0} "
-                     f"payload@16={le_hex(abs(amount))} byte27=1 payload@28={le_hex(24 if amount > 0 else 0)}")
+    lines = result_lines(AMOUNTS)
     if player_left:
         # West leaves while the result is being shown: held back, not stalling
         # the settlement behind it, and handled once the totals are up.
         lines.append('send code=MSG_PLAYER_LEFT seat=2 payload@16="text:west1"')
-    text = gbk("自摸清一色")
-    for seat, amount in AMOUNTS.items():
-        kind = 3 if amount > 0 else 0
-        lines.append(f"send code=MSG_SETTLE_ITEM seat={seat} byte8=1 byte9={kind} byte10=14 byte11=1 "
-                     f"byte12=15 byte13={1 if amount > 0 else 0} byte14=17 payload@16={le_hex(abs(amount))} "
-                     f"payload@24={gbk('二级')} byte93=1 payload@235={text}")
-        for pairs in ((2, 1, 3, 1, 7, 0, 11, 1 if amount > 0 else 0), (4, 0, 5, 0, 6, 0, 8, 0),
-                      (9, 0, 10, 0, 12, 1, 13, 0)):
-            lines.append(f"send code=MSG_SETTLE_ITEM seat={seat} " +
-                         " ".join(f"byte{8 + i}={b}" for i, b in enumerate(pairs)) + f" payload@235={text}")
-    return lines
+    # Each seat's rank and the hand's name; every frame names the hand.
+    return lines + settle_item_lines(AMOUNTS, first_extra=f" payload@24={gbk('二级')} byte93=1",
+                                     extra=f" payload@235={gbk('自摸清一色')}")
 
 
 def paced(lines):
@@ -132,9 +97,9 @@ def paced(lines):
 
 
 def script(player_left):
-    lines = seating() + hand_start() + deal() + paced(play()) + paced(reveal()) + paced(results(player_left))
+    lines = seating() + hand_start_lines() + deal() + paced(play()) + paced(reveal()) + paced(results(player_left))
     lines += ["wait code=MSG_TABLE_STATUS v3=1 timeout=30"]
-    lines += hand_start()
+    lines += hand_start_lines()
     lines += ["sleep 2"]
     return with_token(lines)
 
@@ -145,19 +110,12 @@ def fast_line(port: int) -> str:
     return "".join(f + "$" for f in fields)
 
 
-def have(tool):
-    return shutil.which(tool) is not None
-
-
-@unittest.skipUnless(have("Xvfb") and have("xdotool") and have("xprop") and have("xwininfo") and have("openbox"),
-                     "needs Xvfb, xdotool, x11-utils and openbox (scripts/setup.sh installs them)")
-class HandEndCase(TableClientCase):
+@needs_desktop()
+class HandEndCase(LobbyTableCase):
     prefix = "mjhe-"
 
     def setUp(self):
         super().setUp()
-        import lobbylink
-        self.lobby = lobbylink.Window(LOBBY, lobbylink.open_folder(self.env))
         # The client keeps its hand history beside its program: a private copy.
         built = os.path.dirname(os.path.realpath(clienttest.ARGS.client))
         self.game = os.path.join(self.tmp, "game")
@@ -165,62 +123,12 @@ class HandEndCase(TableClientCase):
         shutil.copy2(clienttest.ARGS.client, self.game)
         os.symlink(os.path.join(os.path.dirname(built), "common"), os.path.join(self.tmp, "common"))
 
-    def tearDown(self):
-        self.lobby.close()
-        super().tearDown()
-
-    def wait_log(self, path, pattern, timeout):
-        end = time.time() + timeout
-        while time.time() < end:
-            if os.path.exists(path):
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    hits = [line for line in f if pattern in line]
-                if hits:
-                    return hits
-            time.sleep(0.05)
-        self.fail(f"{pattern!r} did not appear in {path}")
-
     def wait_sent(self, log, name, count, timeout, direction="SEND"):
-        end = time.time() + timeout
-        while len([line for line in self.wait_log(log, name, timeout) if direction in line]) < count:
-            if time.time() > end:
-                with open(log, encoding="utf-8", errors="replace") as f:
-                    tail = f.read().splitlines()[-15:]
-                self.fail(f"{count} frames {name} did not all go out:\n" + "\n".join(l[:160] for l in tail))
-            time.sleep(0.05)
-
-    def wait_until(self, check, timeout, what):
-        end = time.time() + timeout
-        while time.time() < end:
-            value = check()
-            if value:
-                return value
-            time.sleep(0.05)
-        self.fail(f"{what} did not happen")
-
-    def xdo(self, *args):
-        return subprocess.run(["xdotool", *args], env=self.xenv, capture_output=True, text=True, timeout=10)
-
-    def xprop(self, *args):
-        return subprocess.run(["xprop", *args], env=self.xenv, capture_output=True, text=True, timeout=10).stdout
-
-    def windows(self, pid, title):
-        return self.xdo("search", "--all", "--onlyvisible", "--pid", str(pid), "--name", title).stdout.split()
-
-    def stacking(self):
-        """The managed windows, bottom to top, as the window manager stacks them."""
-        out = self.xprop("-root", "_NET_CLIENT_LIST_STACKING")
-        return [int(w, 16) for w in out.split("#", 1)[1].replace(",", " ").split()] if "#" in out else []
-
-    def viewable(self, wid):
-        out = subprocess.run(["xwininfo", "-id", wid], env=self.xenv, capture_output=True, text=True).stdout
-        return "IsViewable" in out
+        self.wait_until(lambda: count_lines(log, direction, name) >= count, timeout,
+                        f"all {count} frames {name} going out")
 
     def click(self, name):
-        x, y = TARGETS[self.width][name]
-        self.xdo("mousemove", str(self.origin[0] + x), str(self.origin[1] + y))
-        time.sleep(0.2)
-        self.xdo("click", "1")
+        self.desk.click(*TARGETS[self.width][name], window=self.table)
 
     def answer(self, log, name, pattern, prompt_count, target):
         """Waits for the own prompt, then clicks as a player does when the
@@ -229,71 +137,47 @@ class HandEndCase(TableClientCase):
         time.sleep(1.0)
         clicked = time.time()
         self.click(target)
-        self.wait_until(lambda: any(pattern in line for line in self.wait_log(log, name, 10) if "RECV" in line),
-                        REPLY_SECONDS / 2, f"the answer {pattern} to the prompt")
+        self.wait_until(lambda: count_lines(log, "RECV", name, pattern), REPLY_SECONDS / 2,
+                        f"the answer {pattern} to the prompt")
         self.assertLess(time.time() - clicked, REPLY_SECONDS / 2)
 
-    @staticmethod
-    def complete_png(path):
-        try:
-            read_png(path)
-            return True
-        except Exception:
-            return False
-
-    def snapshot(self, pid, n, name, width):
+    def snapshot(self, name, width):
         """The whole screen (side windows included) and the game record board,
         through the client's snapshot hook."""
-        os.kill(pid, signal.SIGUSR1)
-        shot = os.path.join(self.tmp, "shots", f"screen-{n}.png")
-        self.wait_until(lambda: self.complete_png(shot), 20, f"screen {name}")
-        self.assertEqual(png_size(shot), (self.width, self.height))
+        n = self.snap()
+        shot, _ = self.screen_shot(n, name)
         keep = os.environ.get("MJ_KEEP_SNAPSHOTS")
         if keep:
             shutil.copy(shot, os.path.join(keep, f"hand-end-{name}-{width}.png"))
-            hero = os.path.join(self.tmp, "shots", f"snapshot-{n}-hero.png")
+            hero = os.path.join(self.snapshots, f"snapshot-{n}-hero.png")
             if os.path.exists(hero):
                 shutil.copy(hero, os.path.join(keep, f"hand-end-hero-{width}.png"))
         return shot
 
     def play_hand(self, width, height, player_left):
-        self.width, self.height = width, height
-        os.makedirs(os.path.join(self.tmp, "shots"), exist_ok=True)
-        display = self.start_x(width, height)
-        self.xenv = dict(self.env, DISPLAY=display, QT_QPA_PLATFORM="xcb",
-                         MJ_SNAPSHOT_DIR=os.path.join(self.tmp, "shots"))
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.xenv, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-        self.procs.append(wm)
-        self.wait_until(lambda: "window id" in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK"), 15,
-                        "the window manager")
+        self.start_desktop(width, height, snapshots=os.path.join(self.tmp, "shots"))
         server, port, log = self.start_server(script(player_left), timeout=150, log_name=f"server-{width}.log")
+        self.tails = [("the server's log", log)]
         client = subprocess.Popen([os.path.join(self.game, "mjtable"), fast_line(port)], env=self.xenv,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         self.procs.append(client)
-        table = self.wait_until(lambda: self.windows(client.pid, TABLE), 40, "the table window")[0]
-        values = dict(line.split("=", 1) for line in self.xdo("getwindowgeometry", "--shell", table).stdout.split())
-        self.origin = (int(values["X"]), int(values["Y"]))
+        self.pid = client.pid
+        self.table = table = self.desk.window(client.pid, TABLE, 40, "the table window")
         # The own discard clicked, the chance to peng passed with 过.
         self.answer(log, "MSG_DISCARD", "v=0,0,0,16513", 1, "tile")
         self.answer(log, "MSG_OPERATION", "v=1,", 2, "pass")
         # The revealed table, before the results come.
         self.wait_sent(log, "MSG_REVEAL_HAND", 12, 60)
         time.sleep(1.0)
-        self.snapshot(client.pid, 1, "revealed", width)
+        self.snapshot("revealed", width)
         # The sheet: shown at the sixteenth settlement frame, 3 s before the
         # ready request, viewable and above the table.
         self.wait_sent(log, "MSG_SETTLE_ITEM", 16, 30)
-        sheet = self.wait_until(lambda: self.windows(client.pid, SHEET), 5, "the settlement sheet shown")[0]
-        self.assertTrue(self.viewable(sheet), "the sheet is not viewable")
-        self.assertTrue(self.viewable(table), "the table is not viewable")
-        order = self.stacking()
-        self.assertGreater(order.index(int(sheet)), order.index(int(table)), "the sheet is behind the table")
-        self.snapshot(client.pid, 2, "sheet", width)
-        status = server.wait(timeout=60)
-        client.kill()
-        client.wait()
-        err = client.stderr.read()
+        sheet = self.desk.window(client.pid, SHEET, 5, "the settlement sheet shown")
+        self.assertTrue(self.desk.viewable(table), "the table is not viewable")
+        self.assert_in_front(sheet, table, "the sheet")
+        self.snapshot("sheet", width)
+        status, err = self.finish(server, client, timeout=60)
         with open(log, encoding="utf-8", errors="replace") as f:
             lines = f.read().splitlines()
         self.assertEqual(status, 0, server.stderr.read() + "\n".join(lines) + err)

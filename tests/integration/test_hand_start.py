@@ -4,68 +4,29 @@ the hand header and the hand start. The lobby must hear GAME_HAND_START, and a
 picture of the table taken afterwards, at both scales, must show the seated
 table with its walls."""
 
-import os
-import shutil
-import signal
-import subprocess
-import sys
 import time
 
 import clienttest
-from clienttest import TableClientCase, player_line, read_png, seating_lines, with_token
-
-SEATS = [(8, "east1", "东家", "m3", 1), (4, "alice", "爱丽丝", "w2", 0),
-         (2, "west1", "西家", "m5", 1), (1, "north1", "北家", "w8", 0)]
+from clienttest import SEATS_SOUTH, TableClientCase, hand_start_lines, player_line, seating_lines, with_token
 
 
 def server_script() -> str:
-    lines = with_token(seating_lines(SEATS)).splitlines()
-    # East deals; dice 3 and 5, then 2 and 4; the wild tile 0x25; no doubling.
-    lines.append("send code=MSG_HAND_HEADER seat=8 v=3,5,37,0 token=0102")
-    lines.append("send code=MSG_HAND_START seat=8 v=3,5,2,4 token=0102")
-    lines.append("sleep 30")
-    return "\n".join(lines) + "\n"
+    return with_token(seating_lines(SEATS_SOUTH) + hand_start_lines(30))
 
 
 class HandStartCase(TableClientCase):
     prefix = "mjhs-"
 
-    def wait_for(self, path, pattern, timeout):
-        end = time.time() + timeout
-        while time.time() < end:
-            if os.path.exists(path):
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    for line in f:
-                        if pattern in line:
-                            return line
-            time.sleep(0.1)
-        self.fail(f"{pattern!r} did not appear in {path}")
-
     def run_hand_start(self, width, height):
         env = dict(self.screen(width, height), MJ_SNAPSHOT_DIR=self.tmp)
         _, port, _ = self.start_server(server_script(), timeout=60, log_name=f"server-{width}.log")
-        lobby_log = os.path.join(self.tmp, f"lobby-{width}.log")
-        lobby = subprocess.Popen([sys.executable, os.path.join(clienttest.ARGS.tools, "lobby_tool.py"),
-                                  "--script", self.write("lobby.txt", "wait msg=GAME_HAND_START timeout=30\nsleep 30\n"),
-                                  "--log", lobby_log, "--timeout", "60", "--",
-                                  clienttest.ARGS.client, player_line(port, "测试房间")],
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-        self.procs.append(lobby)
+        _, lobby_log = self.start_lobby(player_line(port, "测试房间"), 60, env, log_name=f"lobby-{width}.log",
+                                        script="wait msg=GAME_HAND_START timeout=30\nsleep 30\n")
         line = self.wait_for(lobby_log, "RECV GAME_HAND_START", 30)
         pid = int(line.split("pid=")[1].split()[0])
         # The shuffle and the dice take a second or two; then the table is still.
         time.sleep(4)
-        os.kill(pid, signal.SIGUSR1)
-        shot = os.path.join(self.tmp, "snapshot-1.png")
-        end = time.time() + 10
-        while not os.path.exists(shot) and time.time() < end:
-            time.sleep(0.1)
-        time.sleep(0.5)
-        self.assertTrue(os.path.exists(shot), "no snapshot")
-        keep = os.environ.get("MJ_KEEP_SNAPSHOTS")
-        if keep:
-            shutil.copy(shot, os.path.join(keep, f"hand-start-{width}x{height}.png"))
-        return read_png(shot)
+        return self.table_picture(pid, 1, f"hand-start-{width}x{height}.png")
 
     def check_table(self, width, height, scale, origin):
         w, h, rows = self.run_hand_start(width, height)

@@ -13,17 +13,12 @@ the current directory, play on as with props off."""
 
 import os
 import shutil
-import signal
 import subprocess
-import sys
-import time
 
 import clienttest
-from clienttest import TableClientCase, read_png, seating_lines, with_token
+from clienttest import (LOBBY, SEATS_SOUTH, TABLE, TableClientCase, hand_start_lines, read_png, seating_lines,
+                        with_token)
 
-LOBBY = "Quorrin山庄"
-SEATS = [(8, "east1", "东家", "m3", 1), (4, "alice", "爱丽丝", "w2", 0),
-         (2, "west1", "西家", "m5", 1), (1, "north1", "北家", "w8", 0)]
 
 # What the plug-in under test queues: a tip and a frame when a code-44 frame reaches it.
 PLUGIN_SCRIPT = """on start line 道具系统已启动
@@ -34,16 +29,12 @@ on frame 44 send 45 1040
 
 def props_line(port: int, fast: bool = False) -> str:
     fields = ["alice", "secret", "127.0.0.1", str(port), "test", "0", "", "0", "", "",
-              "1" if fast else "0", LOBBY if fast else "", "Velmora麻将" if fast else "", "1", "0"]
+              "1" if fast else "0", LOBBY if fast else "", TABLE if fast else "", "1", "0"]
     return "".join(f + "$" for f in fields)
 
 
 def seating_script(after: str) -> str:
-    lines = with_token(seating_lines(SEATS)).splitlines()
-    lines.append("send code=MSG_HAND_HEADER seat=8 v=3,5,37,0 token=0102")
-    lines.append("send code=MSG_HAND_START seat=8 v=3,5,2,4 token=0102")
-    lines.append("sleep 3")
-    return "\n".join(lines) + "\n" + after
+    return with_token(seating_lines(SEATS_SOUTH) + hand_start_lines(3)) + after
 
 
 class PropPluginCase(TableClientCase):
@@ -69,37 +60,9 @@ class PropPluginCase(TableClientCase):
 
     def run_client(self, client, script, env, cwd=None, tag=""):
         server, port, server_log = self.start_server(script, timeout=60, log_name=f"server{tag}.log")
-        lobby_log = os.path.join(self.tmp, f"lobby{tag}.log")
-        lobby = subprocess.Popen([sys.executable, os.path.join(clienttest.ARGS.tools, "lobby_tool.py"),
-                                  "--script", self.write(f"lobby{tag}.txt", "wait msg=GAME_HAND_START timeout=30\nsleep 30\n"),
-                                  "--log", lobby_log, "--timeout", "60", "--", client, props_line(port)],
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, cwd=cwd)
-        self.procs.append(lobby)
+        _, lobby_log = self.start_lobby(props_line(port), 60, env, log_name=f"lobby{tag}.log", client=client, cwd=cwd,
+                                        script="wait msg=GAME_HAND_START timeout=30\nsleep 30\n")
         return server, server_log, lobby_log
-
-    def wait_for(self, path, pattern, timeout):
-        end = time.time() + timeout
-        while time.time() < end:
-            if os.path.exists(path):
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    for line in f:
-                        if pattern in line:
-                            return line
-            time.sleep(0.05)
-        self.fail(f"{pattern!r} did not appear in {path}")
-
-    def snapshot(self, pid, n, name):
-        os.kill(pid, signal.SIGUSR1)
-        shot = os.path.join(self.tmp, f"snapshot-{n}.png")
-        end = time.time() + 10
-        while not os.path.exists(shot) and time.time() < end:
-            time.sleep(0.05)
-        time.sleep(0.3)
-        self.assertTrue(os.path.exists(shot), "no snapshot")
-        keep = os.environ.get("MJ_KEEP_SNAPSHOTS")
-        if keep:
-            shutil.copy(shot, os.path.join(keep, name))
-        return read_png(shot)
 
     def check_plugin_runs(self, width, height, scale, origin):
         client = self.install(f"props-{width}", clienttest.ARGS.sample)
@@ -114,7 +77,7 @@ class PropPluginCase(TableClientCase):
         sent = self.wait_for(server_log, " code=45 seat=", 10)
         self.assertIn("v=1040,", sent)
         self.assertIn("tok260=0102", sent)
-        w, h, rows = self.snapshot(pid, 1, f"prop-tip-{width}x{height}.png")
+        w, h, rows = self.table_picture(pid, 1, f"prop-tip-{width}x{height}.png")
         self.assertEqual((w, h), (1040, 796) if width > 1024 else (width, height))
         # The tip (the sample plug-in's: 300 x 30 at design 362, 240, yellow
         # text) lies over the table.
@@ -139,7 +102,7 @@ class PropPluginCase(TableClientCase):
             # The other players see their totals at once and are ready while the
             # own show still runs: the table and the results stay for its totals.
             others = [f'send code=MSG_PLAYER_READY payload@16="text:{login}" byte15=1'
-                      for _, login, _, _, _ in SEATS if login != "alice"]
+                      for _, login, _, _, _ in SEATS_SOUTH if login != "alice"]
             end = ["send code=46"] + paced(results(False)) + others
             script = seating_script("".join(line + " token=0102\n" if line.startswith("send ") else line + "\n"
                                             for line in end) +
@@ -150,10 +113,7 @@ class PropPluginCase(TableClientCase):
                                       env=self.screen(width, height), stdout=subprocess.DEVNULL,
                                       stderr=subprocess.PIPE, text=True)
             self.procs.append(client)
-            status = server.wait(timeout=90)
-            client.kill()
-            client.wait()
-            err = client.stderr.read()
+            status, err = self.finish(server, client)
             with open(log, encoding="utf-8") as f:
                 lines = f.read().splitlines()
             self.assertEqual(status, 0, "\n".join(lines[-30:]) + err)

@@ -13,7 +13,7 @@ import time
 import unittest
 
 import clienttest
-from clienttest import TableClientCase, with_token
+from clienttest import LobbyTableCase, with_token
 from test_tile_flow import DEAL, REPLY
 
 PROMPT = "send code=6 seat=0 v0=1 byte100=2\n"
@@ -46,17 +46,8 @@ send code=29 byte15=1
 
 
 @unittest.skipUnless(shutil.which("danted"), "Dante (dante-server) is not installed")
-class ProxyReconnectCase(TableClientCase):
+class ProxyReconnectCase(LobbyTableCase):
     prefix = "mjpx-"
-
-    def setUp(self):
-        super().setUp()
-        import lobbylink
-        self.lobby = lobbylink.Window("Quorrin山庄", lobbylink.open_folder(self.env))
-
-    def tearDown(self):
-        self.lobby.close()
-        super().tearDown()
 
     def start_dante(self) -> int:
         """Dante in the foreground on a free port, passing 127.0.0.0/8 to itself.

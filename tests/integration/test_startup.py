@@ -10,7 +10,7 @@ import subprocess
 import time
 
 import clienttest
-from clienttest import TableClientCase, player_line
+from clienttest import LobbyTableCase, player_line
 
 
 def free_port() -> int:
@@ -31,16 +31,8 @@ def cpu_seconds(pid: int) -> float:
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-class ClientCase(TableClientCase):
-    def setUp(self):
-        super().setUp()
-        # The lobby's window, so that restoring it finds it.
-        import lobbylink
-        self.lobby = lobbylink.Window("Quorrin山庄", lobbylink.open_folder(self.env))
-
-    def tearDown(self):
-        self.lobby.close()
-        super().tearDown()
+class ClientCase(LobbyTableCase):
+    """The lobby's window is there, so that restoring it finds it."""
 
     def start_client(self, line: str) -> subprocess.Popen:
         p = subprocess.Popen([clienttest.ARGS.client, line], env=self.env, stdout=subprocess.DEVNULL,

@@ -10,38 +10,14 @@ import subprocess
 import time
 
 import clienttest
-from clienttest import LobbyTableCase, player_line, png_size, with_token, seating_lines
-
-# Seat codes 8 east, 4 south (the own seat), 2 west, 1 north.
-SEATS = [(8, "east1", "东家", "m3", 1), (4, "alice", "爱丽丝", "w2", 0),
-         (2, "west1", "西家", "m5", 1), (1, "north1", "北家", "w8", 0)]
-RED = 0x15
-
-# A consistent hand in progress: 70 tiles drawn from the head and 2 from the
-# tail (the replacements of the own red dragon and of north's gang); 54 tiles
-# in the hands, so 18 discards.
-HEAD, TAIL_INDEX = 70, 133
-STATE = {
-    4: ([RED, 0x43, 0x43, 0x43], [0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x11], 5),
-    8: ([0x21, 0x22, 0x23], [0x41, 0x42, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x12, 0x13], 5),
-    2: ([], [0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x31, 0x32, 0x33, 0x14, 0x16, 0x17, 0x17], 4),
-    1: ([0x87, 0x87, 0x87, 0x87], [0x21, 0x21, 0x22, 0x22, 0x23, 0x23, 0x24, 0x24, 0x25, 0x25], 4),
-}
-
-
-def pairs_hex(exposed, concealed) -> str:
-    return bytes(b for t in exposed for b in (0x20, t)).hex() + bytes(b for t in concealed for b in (0x10, t)).hex()
+from clienttest import (SEATS_SOUTH, LobbyTableCase, hand_start_lines, player_line, png_size, seat_state_lines,
+                        seating_lines, with_token)
 
 
 def server_script() -> str:
-    lines = seating_lines(SEATS)
-    # East deals, the wild tile 0x25 (5条).
-    lines.append("send code=MSG_HAND_HEADER seat=8 v=3,5,37,0")
-    lines.append("send code=MSG_HAND_START seat=8 v=3,5,2,4")
-    lines.append("sleep 4")
-    for seat, (exposed, concealed, discards) in STATE.items():
-        lines.append(f"send code=MSG_SEAT_STATE seat={seat} byte7={discards} v=0,{HEAD},0,{TAIL_INDEX} "
-                     f"payload@16={pairs_hex(exposed, concealed)}")
+    # The own seat south; east deals, the wild tile 0x25 (5条); the hand in
+    # progress that clienttest describes.
+    lines = seating_lines(SEATS_SOUTH) + hand_start_lines() + seat_state_lines()
     lines.append("sleep 5")
     # North leaves the table, then the status names the seats still there
     # (and stops the continue countdown the player-left frame started).

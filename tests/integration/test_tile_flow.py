@@ -6,10 +6,9 @@ bytes 259-260. The pressed run also plays a few discards of the other seats
 and renders the table at both scales."""
 
 import os
-import subprocess
 
 import clienttest
-from clienttest import TableClientCase, player_line, png_size, read_png, with_token
+from clienttest import LobbyTableCase, png_size, read_png
 
 OWN, LEFT, TOP, RIGHT = 0, 8, 4, 2  # seat codes as seen from an unseated own code 0
 
@@ -103,31 +102,8 @@ def table_problems(path):
     return problems
 
 
-class TileFlowCase(TableClientCase):
+class TileFlowCase(LobbyTableCase):
     prefix = "mjtf-"
-
-    def setUp(self):
-        super().setUp()
-        import lobbylink
-        self.lobby = lobbylink.Window("Quorrin山庄", lobbylink.open_folder(self.env))
-
-    def tearDown(self):
-        self.lobby.close()
-        super().tearDown()
-
-    def run_hand(self, script, command, env):
-        script = with_token(script)
-        server, port, log = self.start_server(script, timeout=60)
-        client = subprocess.Popen(command + [player_line(port)], env=env, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.PIPE, text=True)
-        self.procs.append(client)
-        status = server.wait(timeout=90)
-        client.kill()
-        client.wait()
-        err = client.stderr.read()
-        with open(log) as f:
-            self.assertEqual(status, 0, server.stderr.read() + f.read() + err)
-        return err
 
     def test_a_press_on_the_newest_tile_passes_then_discards_it(self):
         for w, h in ((1024, 768), (800, 600)):

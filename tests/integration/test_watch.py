@@ -14,20 +14,12 @@ import subprocess
 import time
 
 import clienttest
-from clienttest import LobbyTableCase, png_size, read_png, with_token, le_hex
+from clienttest import LobbyTableCase, le_hex, png_size, read_png, reveal_lines, seat_state_lines, with_token
 
 FOLLOWED = 5002
 # Seat codes 8 east, 4 south (followed), 2 west, 1 north.
 SEATS = [(8, "east1", "东家", "m3", 1, 5001), (4, "alice", "爱丽丝", "w2", 0, FOLLOWED),
          (2, "west1", "西家", "m10", 1, 5003), (1, "north1", "北家", "w10", 0, 5004)]
-RED = 0x15
-HEAD, TAIL_INDEX = 70, 133
-STATE = {
-    4: ([RED, 0x43, 0x43, 0x43], [0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x11], 5),
-    8: ([0x21, 0x22, 0x23], [0x41, 0x42, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x12, 0x13], 5),
-    2: ([], [0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x31, 0x32, 0x33, 0x14, 0x16, 0x17, 0x17], 4),
-    1: ([0x87, 0x87, 0x87, 0x87], [0x21, 0x21, 0x22, 0x22, 0x23, 0x23, 0x24, 0x24, 0x25, 0x25], 4),
-}
 BURST = 300
 
 
@@ -107,10 +99,6 @@ def watch_line(port: int) -> str:
     return "".join(f + "$" for f in ["watcher", "secret", "127.0.0.1", str(port), "旁观"]) + str(FOLLOWED)
 
 
-def pairs_hex(exposed, concealed) -> str:
-    return bytes(b for t in exposed for b in (0x20, t)).hex() + bytes(b for t in concealed for b in (0x10, t)).hex()
-
-
 def server_script() -> str:
     lines = ["wait login", "send code=MSG_LOGIN v=0,8,0,1"]
     # East deals, dice 3 and 5, the wild tile 0x25 (5条); then the players.
@@ -122,9 +110,7 @@ def server_script() -> str:
                      f'payload@226={le_hex(uid)}')
     lines.append("send code=MSG_HAND_START seat=8 v=3,5,2,4")
     lines.append("sleep 4")
-    for seat, (exposed, concealed, discards) in STATE.items():
-        lines.append(f"send code=MSG_SEAT_STATE seat={seat} byte7={discards} v=0,{HEAD},0,{TAIL_INDEX} "
-                     f"payload@16={pairs_hex(exposed, concealed)}")
+    lines += seat_state_lines()  # the hand in progress that clienttest describes
     lines.append("sleep 2")
     # East discards; the followed seat draws and discards; west discards and
     # north pengs it (announced: balloon, word, two seconds), then discards.
@@ -150,10 +136,7 @@ def server_script() -> str:
     # The followed seat wins on its draw; the other hands are laid open (more
     # tiles than any of them holds) and the hand ends with no payments.
     lines += ["send code=MSG_DRAW seat=4 v3=0x36", "send code=MSG_OPERATION seat=4 v=128"]
-    hand = [0x81, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x41, 0x42, 0x43, 0x21, 0x22, 0x23, 0x33, 0x33, 0x33]
-    for seat in (8, 2, 1):
-        for k in range(0, 16, 4):
-            lines.append(f"send code=MSG_REVEAL_HAND seat={seat} v=" + ",".join(str(t) for t in hand[k:k + 4]))
+    lines += reveal_lines((8, 2, 1))
     lines.append("sleep 2")
     for code, *_ in SEATS:
         lines.append(f"send code=MSG_HAND_RESULT seat={code}")

@@ -10,8 +10,6 @@ import http.server
 import os
 import shutil
 import signal
-import subprocess
-import sys
 import threading
 import time
 import unittest
@@ -113,33 +111,11 @@ class WebViewCase(TableClientCase):
         self.x_env = dict(self.env, DISPLAY=self.start_x(), QT_QPA_PLATFORM="xcb", MJ_SNAPSHOT_DIR=self.tmp,
                           QTWEBENGINE_DISABLE_SANDBOX="1")
         _, port, self.server_log = self.start_server(script, timeout=90)
-        lobby_log = os.path.join(self.tmp, "lobby.log")
-        lobby = subprocess.Popen([sys.executable, os.path.join(clienttest.ARGS.tools, "lobby_tool.py"),
-                                  "--script", self.write("lobby.txt", "sleep 80\n"), "--log", lobby_log,
-                                  "--timeout", "90", "--", clienttest.ARGS.client, player_line(port)],
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.x_env)
-        self.procs.append(lobby)
-        pid = None
-        end = time.time() + 20
-        while pid is None and time.time() < end:
-            time.sleep(0.1)
-            if os.path.exists(lobby_log):
-                with open(lobby_log, encoding="utf-8", errors="replace") as f:
-                    for line in f:
-                        if "pid=" in line:
-                            pid = int(line.split("pid=")[1].split()[0])
-        self.assertIsNotNone(pid, "the client never spoke to the lobby")
-        self.addCleanup(self.end_client, pid)
-        return pid
+        _, lobby_log = self.start_lobby(player_line(port), 90, self.x_env, script="sleep 80\n")
+        return self.lobby_client(lobby_log)
 
     def wait_log(self, pattern, timeout):
-        end = time.time() + timeout
-        while time.time() < end:
-            with open(self.server_log, encoding="utf-8", errors="replace") as f:
-                if any(pattern in line for line in f):
-                    return
-            time.sleep(0.1)
-        self.fail(f"{pattern!r} never appeared in the server's log")
+        self.wait_for(self.server_log, pattern, timeout)
 
     def banner_colour(self, path):
         """The screen's colour at the banner's middle once the client has had

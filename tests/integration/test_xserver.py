@@ -12,7 +12,8 @@ import time
 import unittest
 
 import clienttest
-from clienttest import TableClientCase, display_owner, player_line, read_display_number, seating_lines, with_token
+from clienttest import (SEATS, TableClientCase, display_owner, player_line, read_display_number, seating_lines,
+                        with_token)
 
 # Writes "7", waits, writes the newline; exits 3 when the reader had closed the
 # pipe by then (Xvfb ends itself at that point).
@@ -75,39 +76,17 @@ class DisplayOwnerTest(unittest.TestCase):
 class ServerLossCase(TableClientCase):
     prefix = "mjxl-"
 
-    def wait_line(self, path, pattern, timeout):
-        end = time.time() + timeout
-        while time.time() < end:
-            if os.path.exists(path):
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    hits = [line for line in f if pattern in line]
-                if hits:
-                    return hits[0]
-            time.sleep(0.1)
-        self.fail(f"{pattern!r} did not appear in {path}")
-
     def test_the_client_ends_cleanly_when_its_x_server_goes(self):
-        display = self.start_x(800, 600)
-        xvfb = self.procs[-1]
-        seats = [(8, "alice", "爱丽丝", "m3", 1), (4, "south1", "南家", "w2", 0), (2, "west1", "西家", "m5", 1),
-                 (1, "north1", "北家", "w8", 0)]
-        _, port, server_log = self.start_server(with_token(seating_lines(seats) + ["sleep 60"]), timeout=90)
-        lobby_log = os.path.join(self.tmp, "lobby.log")
-        err = os.path.join(self.tmp, "client.err")
-        with open(err, "wb") as f:
-            self.procs.append(subprocess.Popen(
-                [sys.executable, os.path.join(clienttest.ARGS.tools, "lobby_tool.py"), "--log", lobby_log,
-                 "--timeout", "90", "--", clienttest.ARGS.client, player_line(port)],
-                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=f,
-                env=dict(self.env, DISPLAY=display, QT_QPA_PLATFORM="xcb")))
-        pid = int(self.wait_line(lobby_log, "CLIENT_START", 20).split("pid=")[1].split()[0])
-        self.addCleanup(self.end_client, pid)
-        self.wait_line(server_log, "MSG_PLAYER_INFO", 30)  # at the table, its lobby link bound
+        self.start_desktop(800, 600, wm=False)
+        _, port, server_log = self.start_server(with_token(seating_lines(SEATS) + ["sleep 60"]), timeout=90)
+        _, lobby_log = self.start_lobby(player_line(port), 90, self.xenv, err_name="client.err")
+        self.lobby_client(lobby_log)
+        self.wait_for(server_log, "MSG_PLAYER_INFO", 30)  # at the table, its lobby link bound
         time.sleep(1)
-        xvfb.kill()
-        xvfb.wait()
-        exit_line = self.wait_line(lobby_log, "CLIENT_EXIT", 30)
-        with open(err, encoding="utf-8", errors="replace") as f:
+        self.xvfb.kill()
+        self.xvfb.wait()
+        exit_line = self.wait_for(lobby_log, "CLIENT_EXIT", 30)
+        with open(os.path.join(self.tmp, "client.err"), encoding="utf-8", errors="replace") as f:
             self.assertIn("code=1", exit_line.split(), f"the client's standard error:\n{f.read()[-2000:]}")
 
 
