@@ -508,7 +508,7 @@ FormWindow::Windowed& FormWindow::Ensure(plat::Control& c, QWidget* parent) {
 }
 
 QWidget* FormWindow::CreateWidget(plat::Control& c, bool multiLine, QWidget* parent, Windowed& rec) {
-  FinishSideSetUp();  // the fonts and the bus the widgets need
+  FinishSideSetUp();  // the font configuration and the bus the widgets need
   switch (c.Kind()) {
     case plat::ControlKind::TextBox: {
       auto* tb = static_cast<plat::TextBox*>(&c);

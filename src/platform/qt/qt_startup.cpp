@@ -4,20 +4,20 @@
 // Before the table window can be shown, its first editor lays out a line of
 // text and its first list starts Qt's accessibility bridge. The text needs
 // fontconfig's configuration and caches read (a few milliseconds of files and
-// parsing) and Qt's font database filled from them; the bridge connects to
-// the desktop session's bus. None of that waits on the client, and each is
-// safe on another thread: fontconfig's set-up even against a second thread
-// racing it (the loser's copy is dropped), Qt's font database and its bus
+// parsing); the bridge connects to the desktop session's bus. Neither waits on
+// the client, and both are safe on another thread: fontconfig's set-up even
+// against a second thread racing it (the loser's copy is dropped), Qt's bus
 // connections by their own locks. So the thread reads the configuration while
-// the application is made, and fills the database and connects to the bus
-// while the table is loaded; the first window waits for it before it makes
-// its widgets, and finds the work done.
+// the application is made, and connects to the bus while the table is
+// loaded; the first window waits for it before it makes its widgets, and
+// finds the work done. (Qt's own font database is not filled here: Qt makes
+// some of its font objects on first use without a lock, and the main thread
+// uses fonts while the table is loaded.)
 #include <fontconfig/fontconfig.h>
 #include <pthread.h>
 #include <sched.h>
 
 #include <QDBusConnection>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <condition_variable>
 #include <mutex>
@@ -46,9 +46,7 @@ void* SetUpBeside(void*) {
     std::unique_lock<std::mutex> lock(g_mutex);
     g_applicationMade.wait(lock, [] { return g_made; });
   }
-  if (!QGuiApplication::instance()) return nullptr;
-  QFontDatabase::families();
-  if (BridgeOnSessionBus()) QDBusConnection::sessionBus();
+  if (QGuiApplication::instance() && BridgeOnSessionBus()) QDBusConnection::sessionBus();
   return nullptr;
 }
 
