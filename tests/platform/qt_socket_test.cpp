@@ -42,12 +42,12 @@ uint8_t StreamByte(uint64_t i) { return static_cast<uint8_t>((i * 0x9E3779B97F4A
 // flooding peer sends.
 constexpr std::size_t kHeldAtMost = 64 * 1024;
 
-// One peer on 127.0.0.1: accepts one connection, sends `total` bytes of the
-// stream (blocking while the client's window is full), then closes, or stays
-// until it is destroyed.
-class StreamPeer {
+// A peer on 127.0.0.1, at a port the kernel picks, that serves one
+// connection on a thread of its own (Run). A peer calls Start at the end of
+// its constructor and Stop first in its destructor.
+class LoopbackPeer {
  public:
-  explicit StreamPeer(uint64_t total, bool stay = false) : total_(total), stay_(stay) {
+  LoopbackPeer() {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -57,23 +57,48 @@ class StreamPeer {
     socklen_t len = sizeof a;
     ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
     port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { Run(); });
   }
-  ~StreamPeer() {
-    stop_ = true;
+  virtual ~LoopbackPeer() = default;
+  uint16_t port() const { return port_; }
+
+ protected:
+  void Start() {
+    thread_ = std::thread([this] {
+      conn_ = ::accept(listener_, nullptr, nullptr);
+      if (conn_ >= 0) Run();
+    });
+  }
+  void Stop() {
     ::shutdown(listener_, SHUT_RDWR);
     if (conn_ >= 0) ::shutdown(conn_, SHUT_RDWR);
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
     if (conn_ >= 0) ::close(conn_);
     ::close(listener_);
   }
-  uint16_t port() const { return port_; }
+  virtual void Run() = 0;  // with conn_ accepted
+
+  int listener_ = -1;
+  std::atomic<int> conn_{-1};
+  uint16_t port_ = 0;
+
+ private:
+  std::thread thread_;
+};
+
+// One peer on 127.0.0.1: accepts one connection, sends `total` bytes of the
+// stream (blocking while the client's window is full), then closes, or stays
+// until it is destroyed.
+class StreamPeer : public LoopbackPeer {
+ public:
+  explicit StreamPeer(uint64_t total, bool stay = false) : total_(total), stay_(stay) { Start(); }
+  ~StreamPeer() override {
+    stop_ = true;
+    Stop();
+  }
   uint64_t sent() const { return sent_; }
 
  private:
-  void Run() {
-    conn_ = ::accept(listener_, nullptr, nullptr);
-    if (conn_ < 0) return;
+  void Run() override {
     std::vector<uint8_t> block(64 * 1024);
     while (sent_ < total_ && !stop_) {
       const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(block.size(), total_ - sent_));
@@ -88,12 +113,8 @@ class StreamPeer {
 
   uint64_t total_;
   bool stay_;
-  int listener_ = -1;
-  int conn_ = -1;
-  uint16_t port_ = 0;
   std::atomic<uint64_t> sent_{0};
   std::atomic<bool> stop_{false};
-  std::thread thread_;
 };
 
 // A listening socket on the loopback of one family that nobody accepts from:
@@ -153,36 +174,16 @@ class Listener {
 // A peer on 127.0.0.1 that accepts one connection, reads nothing for a while
 // (the client's sends pile up behind the full kernel buffers), then reads
 // slowly at first and keeps everything until the connection ends.
-class SlowReader {
+class SlowReader : public LoopbackPeer {
  public:
-  SlowReader() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(listener_, 1);
-    socklen_t len = sizeof a;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~SlowReader() {
-    ::shutdown(listener_, SHUT_RDWR);
-    if (conn_ >= 0) ::shutdown(conn_, SHUT_RDWR);
-    thread_.join();
-    if (conn_ >= 0) ::close(conn_);
-    ::close(listener_);
-  }
-  uint16_t port() const { return port_; }
+  SlowReader() { Start(); }
+  ~SlowReader() override { Stop(); }
   uint64_t received() const { return received_; }
   // Read only once the connection has ended or received() is as expected.
   const std::vector<uint8_t>& bytes() const { return bytes_; }
 
  private:
-  void Run() {
-    conn_ = ::accept(listener_, nullptr, nullptr);
-    if (conn_ < 0) return;
+  void Run() override {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::vector<uint8_t> block(64 * 1024);
     for (int turn = 0;; ++turn) {
@@ -195,12 +196,8 @@ class SlowReader {
     }
   }
 
-  int listener_ = -1;
-  int conn_ = -1;
-  uint16_t port_ = 0;
   std::vector<uint8_t> bytes_;
   std::atomic<uint64_t> received_{0};
-  std::thread thread_;
 };
 
 QCoreApplication& App() {
