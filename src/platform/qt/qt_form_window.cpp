@@ -147,6 +147,19 @@ void Dispatch(const std::function<void()>& call) {
 
 bool Dispatching() { return g_dispatchDepth > 0; }
 
+QListWidget* NewListWidget(QWidget* parent) {
+  auto* lw = new QListWidget(parent);
+  lw->setItemDelegate(new ListLineDelegate(lw));
+  lw->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Focused by a click only: a list that takes the focus when its window
+  // is shown makes its first line the current one, which selects it.
+  lw->setFocusPolicy(Qt::ClickFocus);
+  // A list box cuts long lines at its edge; it scrolls only up and down.
+  lw->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  lw->setTextElideMode(Qt::ElideNone);
+  return lw;
+}
+
 // ------------------------------------------------------------ SurfaceWidget
 
 SurfaceWidget::SurfaceWidget(FormWindow* owner, plat::Control* control, QWidget* parent)
@@ -545,15 +558,7 @@ QWidget* FormWindow::CreateWidget(plat::Control& c, bool multiLine, QWidget* par
     }
     case plat::ControlKind::ListBox: {
       auto* lb = static_cast<plat::ListBox*>(&c);
-      auto* lw = new QListWidget(parent);
-      lw->setItemDelegate(new ListLineDelegate(lw));
-      lw->setSelectionMode(QAbstractItemView::SingleSelection);
-      // Focused by a click only: a list that takes the focus when its window
-      // is shown makes its first line the current one, which selects it.
-      lw->setFocusPolicy(Qt::ClickFocus);
-      // A list box cuts long lines at its edge; it scrolls only up and down.
-      lw->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      lw->setTextElideMode(Qt::ElideNone);
+      QListWidget* lw = NewListWidget(parent);
       lw->installEventFilter(this);
       lw->viewport()->installEventFilter(this);
       rec.viewport = lw->viewport();

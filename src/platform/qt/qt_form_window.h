@@ -22,6 +22,7 @@
 class QHelpEvent;
 class QPainter;
 class QWindow;
+class QListWidget;
 class QMouseEvent;
 
 namespace plat::qtb {
@@ -33,6 +34,9 @@ class FormWindow;
 // asks to destroy are deleted once the event is over.
 void Dispatch(const std::function<void()>& call);
 bool Dispatching();
+
+// A list box's widget, as the renderer makes every one (also to measure one).
+QListWidget* NewListWidget(QWidget* parent);
 
 // Paints a container of the model (the form, a picture box) or a web view and
 // hands its mouse input to the form, which routes it by the model's hit test.

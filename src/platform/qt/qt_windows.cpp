@@ -46,10 +46,10 @@ class QtWindowSystem : public plat::WindowSystem {
   // Measured on a list widget made as the renderer makes them.
   double ListLineHeightPx(const plat::Font& font) override {
     if (!qApp) return plat::WindowSystem::ListLineHeightPx(font);
-    QListWidget probe;
-    probe.setFont(QFontOf(font));
-    probe.addItem(QStringLiteral("正gy"));
-    return probe.sizeHintForRow(0) + 2 * probe.frameWidth();
+    std::unique_ptr<QListWidget> probe(NewListWidget(nullptr));
+    probe->setFont(QFontOf(font));
+    probe->addItem(QStringLiteral("正gy"));
+    return probe->sizeHintForRow(0) + 2 * probe->frameWidth();
   }
   // Measured as the renderer draws a caption (line feeds break lines).
   Size TextSizePx(const plat::Font& font, const std::string& text) override {
